@@ -1,0 +1,76 @@
+#include "picture/memory_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The part of the span [first, first + count) that lies within [0, limit),
+// as offsets into the span; empty when begin >= end. Wide arithmetic, so no
+// rectangle can overflow.
+struct Span {
+  std::int64_t begin;
+  std::int64_t end;
+};
+
+Span Clip(std::int32_t first, std::int32_t count, std::int32_t limit) {
+  const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t{first});
+  const std::int64_t end = std::min<std::int64_t>(count, std::int64_t{limit} - first);
+  return {begin, end};
+}
+
+}  // namespace
+
+MemorySurface::MemorySurface(std::int32_t width, std::int32_t height, ColourWord fill)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
+
+bool MemorySurface::Inside(std::int32_t x, std::int32_t y) const {
+  return x >= 0 && y >= 0 && x < width_ && y < height_;
+}
+
+ColourWord* MemorySurface::RowAt(std::int32_t x, std::int32_t y) {
+  return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+         static_cast<std::size_t>(x);
+}
+
+ColourWord MemorySurface::Read(std::int32_t x, std::int32_t y) {
+  return Inside(x, y) ? *RowAt(x, y) : INVALID_COLOUR;
+}
+
+void MemorySurface::Write(std::int32_t x, std::int32_t y, ColourWord c) {
+  if (Inside(x, y)) *RowAt(x, y) = c;
+}
+
+void MemorySurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height, ColourWord* buffer) {
+  if (width <= 0 || height <= 0) return;
+  const Span columns = Clip(x, width, width_);
+  const Span rows = Clip(y, height, height_);
+  for (std::int64_t row = 0; row < height; ++row, buffer += width) {
+    if (row < rows.begin || row >= rows.end || columns.begin >= columns.end) {
+      std::fill_n(buffer, width, INVALID_COLOUR);
+      continue;
+    }
+    std::fill(buffer, buffer + columns.begin, INVALID_COLOUR);
+    std::memcpy(
+        buffer + columns.begin,
+        RowAt(static_cast<std::int32_t>(x + columns.begin), static_cast<std::int32_t>(y + row)),
+        static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
+    std::fill(buffer + columns.end, buffer + width, INVALID_COLOUR);
+  }
+}
+
+void MemorySurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, const ColourWord* buffer) {
+  if (width <= 0 || height <= 0) return;
+  const Span columns = Clip(x, width, width_);
+  const Span rows = Clip(y, height, height_);
+  if (columns.begin >= columns.end) return;
+  for (std::int64_t row = rows.begin; row < rows.end; ++row)
+    std::memcpy(
+        RowAt(static_cast<std::int32_t>(x + columns.begin), static_cast<std::int32_t>(y + row)),
+        buffer + row * width + columns.begin,
+        static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
+}
