@@ -131,14 +131,16 @@ double PeakShape(double x, double z, double centreX, double centreZ, double radi
 }
 
 double TerrainHeight(double x, double z, int octaves) {
-    double massif = 9.5 * PeakShape(x, z, -1.5, 26, 11, 9) + 7.0 * PeakShape(x, z, -13, 30, 9, 8) +
-                    6.5 * PeakShape(x, z, 11, 31, 10, 9) + 8.5 * PeakShape(x, z, 3, 52, 30, 10) +
-                    5.0 * PeakShape(x, z, 21, 40, 9, 8);
-    double relief = RidgedNoise(x * 0.16, z * 0.16, octaves, 11);
-    return massif * (0.72 + 0.55 * relief) + 1.6 * relief - 1.0;
+    double peaks = 15.0 * PeakShape(x, z, -2, 30, 12, 10) + 10.0 * PeakShape(x, z, -17, 34, 10, 9) +
+                   11.0 * PeakShape(x, z, 14, 36, 11, 9) + 9.0 * PeakShape(x, z, 27, 44, 10, 9);
+    double ridgeLine = 6.0 * PeakShape(x, z, 0, 38, 45, 8);  // a saddle ridge joins the summits
+    double backRange = 13.0 * PeakShape(x, z, -8, 62, 40, 12);
+    double massif = std::max(peaks + ridgeLine, backRange);
+    double relief = RidgedNoise(x * 0.13, z * 0.13, octaves, 11);
+    return massif * (0.75 + 0.5 * relief) + 2.0 * relief - 1.5;
 }
 
-constexpr double HighestTerrain = 16.0;
+constexpr double HighestTerrain = 24.0;
 
 // Marches until the ray dips below the surface, then bisects for a clean silhouette.
 bool MarchTerrain(Vector3 origin, Vector3 direction, double& hitDistance) {
