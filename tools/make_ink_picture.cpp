@@ -105,9 +105,9 @@ Vector3 SkyColour(Vector3 direction) {
     Vector3 zenith = {0.06, 0.14, 0.42}, horizon = {0.55, 0.50, 0.62};
     Vector3 colour = Mix(horizon, zenith, SmoothStep(0.0, 0.55, elevation));
     // A warm band hugs the horizon and grows strongly toward the sun's side.
-    double horizonWarmth = PowerInteger(1 - SmoothStep(0.0, 0.35, elevation), 3) * (0.25 + 0.9 * towardSun * towardSun);
+    double horizonWarmth = PowerInteger(1 - SmoothStep(0.0, 0.45, elevation), 3) * (0.2 + 1.4 * towardSun * towardSun);
     colour = colour + Vector3{1.00, 0.50, 0.22} * horizonWarmth;
-    colour = colour + SunColour * (0.45 * PowerInteger(towardSun, 8) + 1.2 * PowerInteger(towardSun, 64));
+    colour = colour + SunColour * (0.35 * PowerInteger(towardSun, 3) + 0.8 * PowerInteger(towardSun, 12));
     return colour;
 }
 
@@ -116,9 +116,9 @@ Vector3 AddCirrus(Vector3 sky, Vector3 direction) {
     if (direction.y <= 0.02) return sky;
     double planeX = direction.x / direction.y, planeZ = direction.z / direction.y;  // project onto a high layer
     double streaks = FractalNoise(planeX * 0.9 + planeZ * 0.3, planeZ * 3.5, 6, 71);
-    double density = SmoothStep(0.52, 0.78, streaks) * SmoothStep(0.04, 0.2, direction.y);
+    double density = SmoothStep(0.6, 0.8, streaks) * SmoothStep(0.04, 0.2, direction.y);
     Vector3 lit = Mix(Vector3{0.85, 0.45, 0.45}, Vector3{1.25, 0.72, 0.48}, Clamp01(direction.x + 0.3));
-    return Mix(sky, lit, density * 0.55);
+    return Mix(sky, lit, density * 0.4);
 }
 
 // ---- The mountains: a height field, ray-marched from a camera in the valley. ----
@@ -211,28 +211,30 @@ struct Layer {
 };
 
 double CloudDensity(double across, double down) {
-    double topEdge = 0.56 + 0.035 * across + 0.05 * (FractalNoise(across * 2.2, 0.5, 3, 41) - 0.5);
-    double bottomEdge = 0.76 + 0.04 * (FractalNoise(across * 3.0, 2.5, 3, 43) - 0.5);
-    double billows = 1 - std::fabs(2 * FractalNoise(across * 7, down * 13, 6, 47) - 1);  // puffy "cauliflower" tops
-    return std::min((down - topEdge) * 14 + billows * 0.9, (bottomEdge - down) * 18 + 0.6) - 0.45;
+    double topEdge = 0.55 + 0.03 * across + 0.08 * (FractalNoise(across * 2.0, 0.5, 3, 41) - 0.5);
+    double bottomEdge = 0.77 + 0.04 * (FractalNoise(across * 3.0, 2.5, 3, 43) - 0.5);
+    double puffs = 1 - std::fabs(2 * FractalNoise(across * 5, down * 9, 6, 47) - 1);  // rounded "cauliflower" heads
+    return std::min((down - topEdge) * 9 + puffs * 0.9 - 0.5, (bottomEdge - down) * 18 + 0.1);
+}
+
+// How much cloud lies between this point and the sun (low, to the right): the tops of the
+// billows facing it catch warm light, everything behind and below them falls into blue shade.
+double CloudSunlight(double across, double down) {
+    double accumulated = 0;
+    for (int step = 1; step <= 10; ++step)
+        accumulated += std::max(CloudDensity(across + 0.0075 * step, down - 0.003 * step), 0.0);
+    return 1 / (1 + accumulated * 1.6);
 }
 
 Layer CloudBank(double across, double down) {
     double density = CloudDensity(across, down);
     if (density <= 0) return {};
-    const double delta = 0.004;
-    double gradientAcross = (CloudDensity(across + delta, down) - density) / delta;
-    double gradientDown = (CloudDensity(across, down + delta) - density) / delta;
-    double length = std::sqrt(gradientAcross * gradientAcross + gradientDown * gradientDown) + 1e-9;
-    // The outward surface points against the density gradient; the sun comes from the right, low.
-    double facingSun = Clamp01((-gradientAcross * 0.85 + gradientDown * 0.53) / length);
-    double depthBelowTop = Clamp01(density * 1.3);
-    double underside = SmoothStep(0.68, 0.78, down);
-    Vector3 sunlitTop = Mix(Vector3{1.05, 0.68, 0.52}, Vector3{1.35, 0.85, 0.55}, Clamp01(across / Aspect));
-    Vector3 shadowed = Vector3{0.32, 0.34, 0.50};
-    Vector3 colour = Mix(shadowed, sunlitTop, facingSun * (1 - 0.75 * depthBelowTop) * (1 - underside));
-    colour = Mix(colour, Vector3{0.17, 0.18, 0.28}, underside * 0.8);
-    return {colour, SmoothStep(0, 0.25, density)};
+    double sunlight = CloudSunlight(across, down);
+    double underside = SmoothStep(0.66, 0.79, down);
+    Vector3 sunlitTop = Mix(Vector3{1.00, 0.62, 0.52}, Vector3{1.40, 0.86, 0.56}, Clamp01(across / Aspect));
+    Vector3 shadowed = Mix(Vector3{0.30, 0.31, 0.48}, Vector3{0.14, 0.15, 0.25}, underside);
+    Vector3 colour = Mix(shadowed, sunlitTop, sunlight * (1 - underside));
+    return {colour, SmoothStep(0, 0.3, density)};
 }
 
 // Half-width of a tree at a given fraction of its height: stacked tiers, each flaring out like a skirt.
@@ -262,11 +264,11 @@ bool InsideTreeRow(double across, double down, double baseLine, double spacing, 
 }
 
 Layer Forest(double across, double down) {
-    double groundFront = 0.90 + 0.03 * (FractalNoise(across * 4, 7.5, 3, 61) - 0.5);
-    if (down > groundFront || InsideTreeRow(across, down, 0.92, 0.028, 0.30, 53))
+    double groundFront = 0.94 + 0.03 * (FractalNoise(across * 4, 7.5, 3, 61) - 0.5);
+    if (down > groundFront || InsideTreeRow(across, down, 0.95, 0.028, 0.25, 53))
         return {{0.010, 0.018, 0.020}, 1};
-    double groundBack = 0.79 + 0.03 * (FractalNoise(across * 5, 3.5, 3, 62) - 0.5);
-    if (down > groundBack || InsideTreeRow(across, down, 0.80, 0.016, 0.11, 57))
+    double groundBack = 0.81 + 0.03 * (FractalNoise(across * 5, 3.5, 3, 62) - 0.5);
+    if (down > groundBack || InsideTreeRow(across, down, 0.82, 0.016, 0.09, 57))
         return {{0.05, 0.06, 0.09}, 1};  // the far row is lighter: seen through valley haze
     return {};
 }
