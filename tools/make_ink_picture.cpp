@@ -3,8 +3,9 @@
 //
 // Writes the sample's picture: an alpine scene at sunset, 225 x 148, as a 24-bit bottom-up
 // Windows .bmp. Everything is drawn from nothing with a home-made hash and value noise, and
-// only +, -, *, / and sqrt are used, so the output is bit-identical on any IEEE-754 machine
-// (do not add -ffast-math or FMA-enabling -march flags, which change rounding).
+// only exactly rounded operations (+ - * / sqrt floor) are used, so the output is
+// bit-identical on any IEEE-754 machine. Do not add -ffast-math or FMA-enabling -march
+// flags: they change rounding and therefore the committed picture.
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ Vector3 operator*(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.
 double Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Normalize(Vector3 a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
 Vector3 Mix(Vector3 a, Vector3 b, double t) { return a + (b - a) * t; }
+double Mix(double a, double b, double t) { return a + (b - a) * t; }
 
 double Clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 double SmoothStep(double edge0, double edge1, double value) {
@@ -60,9 +62,9 @@ double ValueNoise(double x, double y, std::uint32_t seed) {
     auto ix = std::int32_t(cellX), iy = std::int32_t(cellY);
     double sx = fractionX * fractionX * (3 - 2 * fractionX);
     double sy = fractionY * fractionY * (3 - 2 * fractionY);
-    double top = HashUnit(ix, iy, seed) + (HashUnit(ix + 1, iy, seed) - HashUnit(ix, iy, seed)) * sx;
-    double bottom = HashUnit(ix, iy + 1, seed) + (HashUnit(ix + 1, iy + 1, seed) - HashUnit(ix, iy + 1, seed)) * sx;
-    return top + (bottom - top) * sy;
+    double top = Mix(HashUnit(ix, iy, seed), HashUnit(ix + 1, iy, seed), sx);
+    double bottom = Mix(HashUnit(ix, iy + 1, seed), HashUnit(ix + 1, iy + 1, seed), sx);
+    return Mix(top, bottom, sy);
 }
 
 // Fractal sum; each octave is rotated so the square lattice does not show as streaks.
@@ -78,7 +80,7 @@ double FractalNoise(double x, double y, int octaves, std::uint32_t seed) {
     return sum / total;
 }
 
-// Ridged noise folds each octave so it has sharp crests: arêtes, gullies and couloirs.
+// Ridged noise folds each octave so it has sharp crests: aretes, gullies and couloirs.
 double RidgedNoise(double x, double y, int octaves, std::uint32_t seed) {
     double sum = 0, amplitude = 0.5, weight = 1;
     for (int octave = 0; octave < octaves; ++octave) {
@@ -93,22 +95,22 @@ double RidgedNoise(double x, double y, int octaves, std::uint32_t seed) {
     return sum;
 }
 
-// ---- The scene's light: a sun low on the right, slightly behind the mountains. ----
+// ---- The scene's light: a sun low on the right, a little behind the camera. ----
 
-const Vector3 SunDirection = Normalize({0.93, 0.13, 0.34});
-const Vector3 SunColour = {1.00, 0.60, 0.34};
-const Vector3 SkyAmbientColour = {0.26, 0.36, 0.62};
+const Vector3 SunDirection = Normalize({0.92, 0.20, -0.30});
+const Vector3 SunColour = {1.00, 0.52, 0.26};
+const Vector3 SkyAmbientColour = {0.14, 0.22, 0.52};
 
 Vector3 SkyColour(Vector3 direction) {
     double elevation = std::max(direction.y, 0.0);
-    double towardSun = std::max(Dot(direction, SunDirection), 0.0);
-    Vector3 zenith = {0.06, 0.14, 0.42}, horizon = {0.55, 0.50, 0.62};
-    Vector3 colour = Mix(horizon, zenith, SmoothStep(0.0, 0.55, elevation));
-    // A warm band hugs the horizon and grows strongly toward the sun's side.
-    double horizonWarmth = PowerInteger(1 - SmoothStep(0.0, 0.45, elevation), 3) * (0.2 + 1.4 * towardSun * towardSun);
-    colour = colour + Vector3{1.00, 0.50, 0.22} * horizonWarmth;
-    colour = colour + SunColour * (0.35 * PowerInteger(towardSun, 3) + 0.8 * PowerInteger(towardSun, 12));
-    return colour;
+    // The sunset glow spreads along the whole horizon on the sun's side, so it follows the
+    // azimuth only: sunSide is 1 looking toward the sun, 0 looking away from it.
+    Vector3 flat = Normalize({direction.x, 0, direction.z}), sunFlat = Normalize({SunDirection.x, 0, SunDirection.z});
+    double sunSide = 0.5 + 0.5 * Dot(flat, sunFlat);
+    double nearHorizon = 1 - SmoothStep(0.0, 0.6, elevation);
+    Vector3 colour = Mix(Vector3{0.50, 0.44, 0.58}, Vector3{0.05, 0.12, 0.40}, SmoothStep(0.0, 0.55, elevation));
+    colour = colour + Vector3{1.00, 0.48, 0.18} * (PowerInteger(nearHorizon, 3) * (0.12 + 3.0 * sunSide * sunSide));
+    return colour + SunColour * (0.9 * PowerInteger(sunSide, 4) * nearHorizon);
 }
 
 // Thin high streaks of cirrus catch the sunset pink; they keep the sky from being a flat gradient.
@@ -131,21 +133,22 @@ double PeakShape(double x, double z, double centreX, double centreZ, double radi
 }
 
 double TerrainHeight(double x, double z, int octaves) {
-    double peaks = 15.0 * PeakShape(x, z, -2, 30, 12, 10) + 10.0 * PeakShape(x, z, -17, 34, 10, 9) +
-                   11.0 * PeakShape(x, z, 14, 36, 11, 9) + 9.0 * PeakShape(x, z, 27, 44, 10, 9);
-    double ridgeLine = 6.0 * PeakShape(x, z, 0, 38, 45, 8);  // a saddle ridge joins the summits
-    double backRange = 13.0 * PeakShape(x, z, -8, 62, 40, 12);
+    double peaks = 17.0 * PeakShape(x, z, -3, 32, 11, 10) + 10.0 * PeakShape(x, z, -21, 36, 10, 9) +
+                   12.0 * PeakShape(x, z, 13, 37, 9, 9) + 9.0 * PeakShape(x, z, 27, 44, 10, 9);
+    double ridgeLine = 6.0 * PeakShape(x, z, 0, 39, 45, 8);  // a saddle ridge joins the summits
+    double backRange = 20.0 * PeakShape(x, z, 0, 80, 60, 16);
     double massif = std::max(peaks + ridgeLine, backRange);
-    double relief = RidgedNoise(x * 0.13, z * 0.13, octaves, 11);
-    return massif * (0.75 + 0.5 * relief) + 2.0 * relief - 1.5;
+    // Crests and gullies scale with the mountain so the summits get the boldest aretes.
+    double relief = RidgedNoise(x * 0.15, z * 0.15, octaves, 11);
+    return massif + (2.5 + 0.45 * massif) * (relief - 0.35) - 1.0;
 }
 
-constexpr double HighestTerrain = 24.0;
+constexpr double HighestTerrain = 32.0;
 
 // Marches until the ray dips below the surface, then bisects for a clean silhouette.
 bool MarchTerrain(Vector3 origin, Vector3 direction, double& hitDistance) {
     double distance = 1, previous = 1;
-    for (int step = 0; step < 400 && distance < 140; ++step) {
+    for (int step = 0; step < 1000 && distance < 200; ++step) {
         Vector3 point = origin + direction * distance;
         if (point.y > HighestTerrain && direction.y >= 0) return false;
         double clearance = point.y - TerrainHeight(point.x, point.z, 7);
@@ -160,7 +163,7 @@ bool MarchTerrain(Vector3 origin, Vector3 direction, double& hitDistance) {
             return true;
         }
         previous = distance;
-        distance += std::max(0.35 * clearance, 0.004 * distance);
+        distance += std::max(0.2 * clearance, 0.003 * distance);  // small factor: faces are steep
     }
     return false;
 }
@@ -191,15 +194,19 @@ Vector3 ShadeMountain(Vector3 point, Vector3 viewDirection, double distance) {
     Vector3 normal = TerrainNormal(point.x, point.z);
     // Snow holds on gentle slopes; steep faces and crests show rock, with a ragged boundary.
     double ragged = FractalNoise(point.x * 2.5, point.z * 2.5 + point.y * 2, 5, 23);
-    double snow = SmoothStep(0.50, 0.68, normal.y + 0.35 * (ragged - 0.5)) * SmoothStep(-0.5, 1.5, point.y);
+    double snow = SmoothStep(0.30, 0.45, normal.y + 0.4 * (ragged - 0.5)) * SmoothStep(-0.5, 1.5, point.y);
     Vector3 rock = Vector3{0.16, 0.13, 0.11} * (0.7 + 0.6 * ragged);
     Vector3 albedo = Mix(rock, Vector3{0.93, 0.95, 1.0}, snow);
     double sunlight = std::max(Dot(normal, SunDirection), 0.0);
     if (sunlight > 0) sunlight *= SunVisibility(point + normal * 0.02);
     double skylight = 0.55 + 0.45 * normal.y;
-    Vector3 lit = albedo * (SunColour * (2.6 * sunlight) + SkyAmbientColour * (0.75 * skylight));
-    double haze = 1 - 1 / (1 + distance * 0.012);  // distant ridges fade toward the sky
-    return Mix(lit, SkyColour(viewDirection), haze);
+    Vector3 lit = albedo * (SunColour * (3.0 * sunlight) + SkyAmbientColour * (0.6 * skylight));
+    double haze = 1 - 1 / (1 + distance * 0.004);  // distant ridges fade toward the sky
+    lit = Mix(lit, SkyColour(viewDirection), haze);
+    // Mist rising from the cloud bank veils the lower slopes in cool shade, which sets the
+    // sunlit cloud tops apart from the sunlit snow behind them.
+    double mist = 0.55 * SmoothStep(11.0, 5.0, point.y);
+    return Mix(lit, Vector3{0.20, 0.22, 0.42}, mist);
 }
 
 // ---- Screen-space layers in front: the cloud bank and the conifers. ----
@@ -210,31 +217,47 @@ struct Layer {
     double opacity = 0;
 };
 
-double CloudDensity(double across, double down) {
-    double topEdge = 0.55 + 0.03 * across + 0.08 * (FractalNoise(across * 2.0, 0.5, 3, 41) - 0.5);
-    double bottomEdge = 0.77 + 0.04 * (FractalNoise(across * 3.0, 2.5, 3, 43) - 0.5);
-    double puffs = 1 - std::fabs(2 * FractalNoise(across * 5, down * 9, 6, 47) - 1);  // rounded "cauliflower" heads
-    return std::min((down - topEdge) * 9 + puffs * 0.9 - 0.5, (bottomEdge - down) * 18 + 0.1);
+// The bank is painted as rows of billows, farthest (highest) first; each nearer row hides the
+// shaded lower half of the row behind it, so the whole bank shows lit heads and blue creases.
+constexpr int CloudRows = 5;
+
+double CloudRowDensity(int row, double across, double down) {
+    double bankTop = 0.55 + 0.03 * across + 0.08 * (FractalNoise(across * 2.0, 0.5, 3, 41) - 0.5);
+    double rowTop = bankTop + 0.045 * row;
+    double scale = 5.0 - 0.6 * row;  // nearer rows have bigger billows
+    // Folded noise has rounded tops and sharp creases between them: the heads of cumulus.
+    double billows = std::fabs(2 * FractalNoise(across * scale, down * scale * 1.5, 3, 47 + 7 * row) - 1) +
+                     0.2 * FractalNoise(across * scale * 6, down * scale * 6, 3, 48 + 7 * row);
+    return (down - rowTop) * 8 + 1.1 * (billows - 0.5);
 }
 
-// How much cloud lies between this point and the sun (low, to the right): the tops of the
-// billows facing it catch warm light, everything behind and below them falls into blue shade.
-double CloudSunlight(double across, double down) {
-    double accumulated = 0;
-    for (int step = 1; step <= 10; ++step)
-        accumulated += std::max(CloudDensity(across + 0.0075 * step, down - 0.003 * step), 0.0);
-    return 1 / (1 + accumulated * 1.6);
+Layer CloudRow(int row, double across, double down) {
+    double density = CloudRowDensity(row, across, down);
+    if (density <= 0) return {};
+    // Treat the density as a bulging surface: its slope gives every billow a rounded normal.
+    const double delta = 0.002;
+    double slopeAcross = (CloudRowDensity(row, across + delta, down) - density) / delta;
+    double slopeDown = (CloudRowDensity(row, across, down + delta) - density) / delta;
+    Vector3 normal = Normalize({-slopeAcross * 0.1, slopeDown * 0.1, -1});
+    double facing = Clamp01(Dot(normal, Normalize({0.75, 0.45, -0.3})) * 1.8 - 0.35);
+    double depth = Clamp01(density * 2.2);  // lower in the billow: less light gets in
+    double sunlight = facing * (1 - 0.85 * depth);
+    double underside = Clamp01(row / double(CloudRows - 1));
+    Vector3 sunlitTop = Mix(Vector3{0.95, 0.52, 0.46}, Vector3{1.30, 0.72, 0.42}, Clamp01(across / Aspect));
+    sunlitTop = sunlitTop * (1 - 0.35 * underside);
+    Vector3 shadowed = Mix(Vector3{0.20, 0.22, 0.42}, Vector3{0.10, 0.11, 0.22}, underside);
+    return {Mix(shadowed, sunlitTop, sunlight), SmoothStep(0, 0.1, density)};
 }
 
 Layer CloudBank(double across, double down) {
-    double density = CloudDensity(across, down);
-    if (density <= 0) return {};
-    double sunlight = CloudSunlight(across, down);
-    double underside = SmoothStep(0.66, 0.79, down);
-    Vector3 sunlitTop = Mix(Vector3{1.00, 0.62, 0.52}, Vector3{1.40, 0.86, 0.56}, Clamp01(across / Aspect));
-    Vector3 shadowed = Mix(Vector3{0.30, 0.31, 0.48}, Vector3{0.14, 0.15, 0.25}, underside);
-    Vector3 colour = Mix(shadowed, sunlitTop, sunlight * (1 - underside));
-    return {colour, SmoothStep(0, 0.3, density)};
+    Layer bank;
+    for (int row = 0; row < CloudRows; ++row) {
+        Layer layer = CloudRow(row, across, down);
+        bank.colour = Mix(bank.colour, layer.colour, layer.opacity);
+        bank.opacity += (1 - bank.opacity) * layer.opacity;
+    }
+    if (bank.opacity > 0) bank.colour = bank.colour * (1 / std::max(bank.opacity, 1e-9));  // un-premultiply
+    return bank;
 }
 
 // Half-width of a tree at a given fraction of its height: stacked tiers, each flaring out like a skirt.
@@ -242,7 +265,7 @@ double TreeHalfWidth(double fromTop, int tiers, std::uint32_t seed, double down)
     double tierPosition = fromTop * tiers;
     double withinTier = tierPosition - std::floor(tierPosition);
     double taper = 0.12 + 0.88 * fromTop;
-    double jagged = 0.8 + 0.4 * ValueNoise(down * 900, seed, seed);  // uneven branch tips
+    double jagged = 0.8 + 0.4 * ValueNoise(down * 900, 0.5, seed);  // uneven branch tips
     return taper * (0.35 + 0.65 * withinTier) * jagged;
 }
 
@@ -252,7 +275,8 @@ bool InsideTreeRow(double across, double down, double baseLine, double spacing, 
     for (int neighbour = bucket - 2; neighbour <= bucket + 2; ++neighbour) {
         double centre = (neighbour + HashUnit(neighbour, 0, seed)) * spacing;
         double edgeBoost = 1 + 0.9 * SmoothStep(0.35, 0.0, std::min(centre, Aspect - centre));  // frame the view
-        double height = tallest * (0.45 + 0.55 * HashUnit(neighbour, 1, seed)) * edgeBoost;
+        double variety = HashUnit(neighbour, 1, seed);
+        double height = tallest * (0.4 + 0.6 * variety * variety) * edgeBoost;
         double base = baseLine + 0.02 * HashUnit(neighbour, 2, seed);
         double fromTop = (down - (base - height)) / height;
         if (fromTop < 0 || fromTop > 1.2) continue;
@@ -265,11 +289,16 @@ bool InsideTreeRow(double across, double down, double baseLine, double spacing, 
 
 Layer Forest(double across, double down) {
     double groundFront = 0.94 + 0.03 * (FractalNoise(across * 4, 7.5, 3, 61) - 0.5);
+    // Fine needle texture keeps the dark masses from embossing into flat grey.
+    double needles = 0.6 + 0.8 * FractalNoise(across * 60, down * 90, 3, 63);
     if (down > groundFront || InsideTreeRow(across, down, 0.95, 0.028, 0.25, 53))
-        return {{0.010, 0.018, 0.020}, 1};
+        return {Vector3{0.012, 0.020, 0.022} * needles, 1};
     double groundBack = 0.81 + 0.03 * (FractalNoise(across * 5, 3.5, 3, 62) - 0.5);
-    if (down > groundBack || InsideTreeRow(across, down, 0.82, 0.016, 0.09, 57))
-        return {{0.05, 0.06, 0.09}, 1};  // the far row is lighter: seen through valley haze
+    if (down > groundBack || InsideTreeRow(across, down, 0.82, 0.016, 0.09, 57)) {
+        // The far row stands in valley mist that thickens toward its feet.
+        double mist = 0.75 * SmoothStep(0.78, 0.90, down);
+        return {Mix(Vector3{0.04, 0.05, 0.08} * needles, Vector3{0.13, 0.14, 0.25}, mist), 1};
+    }
     return {};
 }
 
@@ -298,46 +327,39 @@ Vector3 RenderSample(double across, double down) {
     return Mix(background, cloud.colour, cloud.opacity);
 }
 
-// Film-like response: a gentle shoulder so the sunlit snow does not clip, then display gamma 2.
+// Film-like response: a gentle shoulder so the sunlit snow does not clip, display gamma 2,
+// then a mild S-curve for the contrast of a photograph.
 double ToDisplay(double linear) {
     const double exposure = 1.3, whitePoint = 2.5;  // extended Reinhard: whitePoint maps to 1
     double exposed = std::max(linear * exposure, 0.0);
-    return std::sqrt(exposed * (1 + exposed / (whitePoint * whitePoint)) / (1 + exposed));
+    double display = std::sqrt(exposed * (1 + exposed / (whitePoint * whitePoint)) / (1 + exposed));
+    return Mix(display, SmoothStep(0, 1, display), 0.4);
 }
 
-std::vector<std::uint8_t> RenderPixels() {
-    std::vector<std::uint8_t> rgb(ImageWidth * ImageHeight * 3);
+// Averages Supersampling x Supersampling samples of the scene into one 8-bit pixel channel each.
+Vector3 RenderPixel(int column, int row) {
     const double sampleSize = 1.0 / (ImageHeight * Supersampling);
-    for (int row = 0; row < ImageHeight; ++row) {
-        for (int column = 0; column < ImageWidth; ++column) {
-            Vector3 sum;
-            for (int sy = 0; sy < Supersampling; ++sy)
-                for (int sx = 0; sx < Supersampling; ++sx) {
-                    double across = ((column * Supersampling + sx) + 0.5) * sampleSize;
-                    double down = ((row * Supersampling + sy) + 0.5) * sampleSize;
-                    Vector3 colour = RenderSample(across, down);
-                    sum = sum + Vector3{ToDisplay(colour.x), ToDisplay(colour.y), ToDisplay(colour.z)};
-                }
-            sum = sum * (1.0 / (Supersampling * Supersampling));
-            std::uint8_t* pixel = &rgb[(row * ImageWidth + column) * 3];
-            pixel[0] = std::uint8_t(Clamp01(sum.x) * 255 + 0.5);
-            pixel[1] = std::uint8_t(Clamp01(sum.y) * 255 + 0.5);
-            pixel[2] = std::uint8_t(Clamp01(sum.z) * 255 + 0.5);
+    Vector3 sum;
+    for (int sy = 0; sy < Supersampling; ++sy)
+        for (int sx = 0; sx < Supersampling; ++sx) {
+            Vector3 colour = RenderSample((column * Supersampling + sx + 0.5) * sampleSize,
+                                          (row * Supersampling + sy + 0.5) * sampleSize);
+            sum = sum + Vector3{ToDisplay(colour.x), ToDisplay(colour.y), ToDisplay(colour.z)};
         }
-    }
-    return rgb;
+    return sum * (255.0 / (Supersampling * Supersampling));
 }
+
+std::uint8_t ToByte(double value) { return std::uint8_t(std::clamp(value, 0.0, 255.0) + 0.5); }
 
 void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int byteCount) {
     for (int i = 0; i < byteCount; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// BITMAPFILEHEADER + BITMAPINFOHEADER + bottom-up BGR rows padded to a multiple of 4 bytes.
-std::vector<std::uint8_t> EncodeBitmap(const std::vector<std::uint8_t>& rgb) {
+// BITMAPFILEHEADER + BITMAPINFOHEADER, then bottom-up rows of blue, green, red padded to 4 bytes.
+std::vector<std::uint8_t> RenderBitmap() {
     const int rowBytes = (ImageWidth * 3 + 3) / 4 * 4;
     const std::uint32_t pixelOffset = 14 + 40, fileSize = pixelOffset + rowBytes * ImageHeight;
-    std::vector<std::uint8_t> bytes;
-    bytes.push_back('B'); bytes.push_back('M');
+    std::vector<std::uint8_t> bytes = {'B', 'M'};
     PutLittleEndian(bytes, fileSize, 4);
     PutLittleEndian(bytes, 0, 4);            // reserved
     PutLittleEndian(bytes, pixelOffset, 4);
@@ -346,14 +368,14 @@ std::vector<std::uint8_t> EncodeBitmap(const std::vector<std::uint8_t>& rgb) {
     PutLittleEndian(bytes, ImageHeight, 4);  // positive: rows stored bottom-up
     PutLittleEndian(bytes, 1, 2);            // planes
     PutLittleEndian(bytes, 24, 2);           // bits per pixel
-    for (int field = 0; field < 6; ++field)  // compression, size image (0 is valid for BI_RGB),
-        PutLittleEndian(bytes, 0, 4);        // pels per metre x/y, colours used, colours important
+    for (int field = 0; field < 6; ++field)  // compression, image size (0 is valid uncompressed),
+        PutLittleEndian(bytes, 0, 4);        // pixels per metre x and y, colours used, important
     for (int row = ImageHeight - 1; row >= 0; --row) {
         for (int column = 0; column < ImageWidth; ++column) {
-            const std::uint8_t* pixel = &rgb[(row * ImageWidth + column) * 3];
-            bytes.push_back(pixel[2]); bytes.push_back(pixel[1]); bytes.push_back(pixel[0]);
+            Vector3 pixel = RenderPixel(column, row);
+            bytes.insert(bytes.end(), {ToByte(pixel.z), ToByte(pixel.y), ToByte(pixel.x)});
         }
-        for (int pad = ImageWidth * 3; pad < rowBytes; ++pad) bytes.push_back(0);
+        bytes.resize(bytes.size() + rowBytes - ImageWidth * 3, 0);
     }
     return bytes;
 }
@@ -365,7 +387,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s output.bmp\n", argv[0]);
         return 2;
     }
-    std::vector<std::uint8_t> bytes = EncodeBitmap(RenderPixels());
+    std::vector<std::uint8_t> bytes = RenderBitmap();
     std::FILE* file = std::fopen(argv[1], "wb");
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
