@@ -1,7 +1,13 @@
 # The one way a test is added: add_test with NAME and COMMAND, the form to
 # which CMake applies the cross-compiling emulator (Wine for Windows builds).
+# Further arguments are passed to the test program. A cross build with no
+# emulator (the 32-bit Windows build on a 64-bit-only host) builds its tests
+# but has nothing to run them.
 function(emboss_add_test target)
-  add_test(NAME ${target} COMMAND ${target})
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  add_test(NAME ${target} COMMAND ${target} ${ARGN})
 endfunction()
 
 # The project's own targets get the warning flags; third-party code does not.
@@ -17,8 +23,11 @@ macro(emboss_find_googletest)
       set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
       set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
       add_subdirectory(${EMBOSS_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-      add_library(GTest::gtest ALIAS gtest)
-      add_library(GTest::gtest_main ALIAS gtest_main)
+      # GoogleTest 1.11 and later name their targets GTest:: themselves.
+      if(NOT TARGET GTest::gtest_main)
+        add_library(GTest::gtest ALIAS gtest)
+        add_library(GTest::gtest_main ALIAS gtest_main)
+      endif()
     endif()
   else()
     find_package(GTest REQUIRED)

@@ -10,6 +10,16 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace {
 
+// The exit status a fatal error leaves: Windows keeps the whole condition
+// code, POSIX systems its low byte.
+testing::ExitedWithCode EndsWith(const FatalError& error) {
+#ifdef _WIN32
+  return testing::ExitedWithCode(static_cast<int>(error.conditionCode));
+#else
+  return testing::ExitedWithCode(static_cast<int>(error.conditionCode & 0xFF));
+#endif
+}
+
 TEST(ChannelPlane, FirstIndexVariesFastest) {
   ChannelPlane plane{};
   AllocatePlane(plane, 225, 148);
@@ -47,18 +57,18 @@ TEST(ChannelPlane, OneByOneHoldsOneElement) {
 }
 
 // A fatal error reports its number and text and ends the process with its
-// condition code, of which a POSIX exit status keeps the low byte.
+// condition code.
 TEST(PlaneErrorsDeathTest, AllocatingTwiceIsFatal) {
   ChannelPlane plane{};
   AllocatePlane(plane, 2, 2);
-  EXPECT_EXIT(AllocatePlane(plane, 2, 2), testing::ExitedWithCode(0x97),
+  EXPECT_EXIT(AllocatePlane(plane, 2, 2), EndsWith(ALREADY_ALLOCATED),
               "151: allocatable array is already allocated");
   ReleasePlane(plane);
 }
 
 TEST(PlaneErrorsDeathTest, ReleasingAnUnallocatedPlaneIsFatal) {
   ChannelPlane plane{};
-  EXPECT_EXIT(ReleasePlane(plane), testing::ExitedWithCode(0x99),
+  EXPECT_EXIT(ReleasePlane(plane), EndsWith(NOT_ALLOCATED),
               "153: allocatable array or pointer is not allocated");
 }
 
@@ -66,7 +76,7 @@ TEST(PlaneErrorsDeathTest, ReleasingAnUnallocatedPlaneIsFatal) {
 // 32-bit size can count.
 TEST(PlaneErrorsDeathTest, StorageThatCannotBeHadIsFatal) {
   ChannelPlane plane{};
-  EXPECT_EXIT(AllocatePlane(plane, INT32_MAX, INT32_MAX), testing::ExitedWithCode(0x29),
+  EXPECT_EXIT(AllocatePlane(plane, INT32_MAX, INT32_MAX), EndsWith(INSUFFICIENT_MEMORY),
               "41: insufficient virtual memory");
 }
 

@@ -1,0 +1,86 @@
+// What a test does to the program running on the stand-in: script what a
+// user does, read what the window shows, make one platform call fail, and
+// read back the calls made in order. Each process runs the program once:
+// every window, object and failure lives until the process ends.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The failures a test can inject; each hits the first call that matches.
+enum class Failure {
+  kNone,
+  kRegisterClass,     // RegisterClassA returns 0
+  kCreateMainWindow,  // CreateWindowExA of a top-level window returns NULL
+  kGetMessage,        // GetMessageA returns -1
+  kMissingPicture,    // the INK resource is not in the module
+  kPlaneStorage,      // the program's own storage cannot be had
+};
+void InjectFailure(Failure failure);
+
+// The program's steps, run one at a time whenever it waits for input with
+// nothing to dispatch and nothing to paint. When the steps run out the user
+// closes the main window; with no window left the process ends with
+// SCRIPT_ENDED, since the program would wait for ever.
+using Step = std::function<void()>;
+void SetScript(std::vector<Step> steps);
+inline constexpr int SCRIPT_ENDED = 98;
+
+// Runs when the program calls ExitProcess, before the process ends.
+void OnExitProcess(std::function<void()> hook);
+
+// The instance handle the start-up hands to WinMain.
+HINSTANCE ModuleInstance();
+
+// What a user does to the main window, the first top-level window still
+// there. Points are in its client coordinates.
+HWND MainWindow();
+void ClickAt(int x, int y);
+void CloseMainWindow();
+void MaximiseMainWindow();
+void RestoreMainWindow();
+// Another window covers part of the client area, then goes away again.
+void Cover(const RECT& area);
+void Uncover();
+
+// What a window shows in its client area, children included, row by row.
+struct ClientPixels {
+  int width;
+  int height;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+ClientPixels ReadClientPixels(HWND hwnd);
+bool IsShown(HWND hwnd);
+// A child's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND hwnd);
+
+// Stand-in colours: what lies under a window before it paints, and what
+// covers it. Neither is a colour the program draws.
+inline constexpr COLORREF DESKTOP_COLOUR = 0x00804000;
+inline constexpr COLORREF COVER_COLOUR = 0x000080FF;
+// How the stand-in's button draws its face.
+inline constexpr COLORREF BUTTON_FACE = 0x00F0F0F0;
+
+// Every platform call but GetPixel and SetPixelV, in order, as its name and
+// the details that matter (a class name, a message number, a storage block).
+// The program's own storage shows as "storage N" and "release storage N",
+// N counting blocks from 1.
+const std::vector<std::string>& Calls();
+void ClearCalls();
+// Which block of the program's own storage p is, or 0.
+int StorageBlock(const void* p);
+
+// Windows, device contexts and GDI objects alive, stock objects excluded.
+std::size_t LiveObjects();
+
+}  // namespace standin

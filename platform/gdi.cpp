@@ -1,0 +1,383 @@
+// GDI32 as the program uses it: memory device contexts, bitmaps, brushes,
+// block copies and single pixels. Bitmaps hold 32 bits a pixel, as on a
+// true-colour display.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/internal.h"
+
+// The INK bitmap as the resource compiler stores it: the bitmap file without
+// its 14-byte file header. Generated from resources/ink.bmp.
+extern const unsigned char INK_RESOURCE[];
+extern const std::size_t INK_RESOURCE_SIZE;
+
+namespace standin {
+namespace {
+
+struct GdiObject {
+  enum class Kind { kBitmap, kBrush };
+  explicit GdiObject(Kind objectKind) : kind(objectKind) {}
+
+  Kind kind;
+  bool stock = false;
+  // Bitmaps.
+  PixelRows rows;
+  WORD bitsPixel = 32;
+  bool dibSection = false;  // its pixels are the caller's memory
+  HDC selectedInto = nullptr;
+  // Brushes.
+  COLORREF colour = 0;
+};
+
+struct Dc {
+  HWND window = nullptr;  // null for a memory context
+  RECT clip{};            // window contexts: the part of the client they may touch
+  HGDIOBJ bitmap = nullptr;
+};
+
+// Handles are counters, never reused, so a stale handle finds nothing.
+std::uintptr_t lastHandle = 0x1000;
+std::map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
+std::map<std::uintptr_t, std::unique_ptr<Dc>> contexts;
+
+template <typename Handle>
+Handle NewHandle() {
+  return reinterpret_cast<Handle>(lastHandle += 4);
+}
+
+std::uintptr_t Key(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+
+GdiObject* ObjectOf(HGDIOBJ handle) {
+  const auto found = objects.find(Key(handle));
+  return found == objects.end() ? nullptr : found->second.get();
+}
+
+Dc* DcOf(HDC hdc) {
+  const auto found = contexts.find(Key(hdc));
+  return found == contexts.end() ? nullptr : found->second.get();
+}
+
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
+  const auto handle = NewHandle<HGDIOBJ>();
+  objects.emplace(Key(handle), std::move(object));
+  return handle;
+}
+
+std::unique_ptr<GdiObject> NewBitmap(int width, int height, WORD bitsPixel) {
+  auto bitmap = std::make_unique<GdiObject>(GdiObject::Kind::kBitmap);
+  bitmap->rows.width = std::max(width, 0);
+  bitmap->rows.height = std::max(height, 0);
+  bitmap->rows.pixels.assign(
+      static_cast<std::size_t>(bitmap->rows.width) * static_cast<std::size_t>(bitmap->rows.height),
+      0);
+  bitmap->bitsPixel = bitsPixel;
+  return bitmap;
+}
+
+// A memory context starts with a 1 x 1 monochrome bitmap selected, black.
+HGDIOBJ DefaultBitmap() {
+  static const HGDIOBJ handle = [] {
+    auto bitmap = NewBitmap(1, 1, 1);
+    bitmap->stock = true;
+    return AddObject(std::move(bitmap));
+  }();
+  return handle;
+}
+
+HGDIOBJ WhiteBrush() {
+  static const HGDIOBJ handle = [] {
+    auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
+    brush->stock = true;
+    brush->colour = 0x00FFFFFF;
+    return AddObject(std::move(brush));
+  }();
+  return handle;
+}
+
+std::uint32_t ReadLittleEndian(const unsigned char* bytes, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = value << 8 | bytes[i];
+  return value;
+}
+
+// A 24-bit BI_RGB DIB (header, no colour table, rows padded to 4 bytes) as a
+// device bitmap; NULL for anything else.
+HBITMAP DecodeDib(const unsigned char* dib, std::size_t size) {
+  if (size < 40) return nullptr;
+  const std::uint32_t headerSize = ReadLittleEndian(dib, 4);
+  const auto width = static_cast<std::int32_t>(ReadLittleEndian(dib + 4, 4));
+  const auto height = static_cast<std::int32_t>(ReadLittleEndian(dib + 8, 4));
+  const std::uint32_t bitCount = ReadLittleEndian(dib + 14, 2);
+  const std::uint32_t compression = ReadLittleEndian(dib + 16, 4);
+  if (headerSize < 40 || bitCount != 24 || compression != BI_RGB || width <= 0 || height == 0)
+    return nullptr;
+  const int rowCount = height < 0 ? -height : height;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  if (size < headerSize + stride * static_cast<std::size_t>(rowCount)) return nullptr;
+  auto bitmap = NewBitmap(width, rowCount, 32);
+  for (int y = 0; y < rowCount; ++y) {
+    const int stored = height > 0 ? rowCount - 1 - y : y;
+    const unsigned char* source = dib + headerSize + stride * static_cast<std::size_t>(stored);
+    for (int x = 0; x < width; ++x, source += 3)
+      *bitmap->rows.At(x, y) = ReadLittleEndian(source, 3);
+  }
+  return static_cast<HBITMAP>(AddObject(std::move(bitmap)));
+}
+
+// The scan lines [start, start + lines) of a 32-bit BI_RGB DIB laid over a
+// bitmap: DIB row r from the top is bitmap row r, and a bottom-up DIB counts
+// its scan lines from its bottom row. Calls visit(bitmap pixel, DIB pixel)
+// for every pixel both have, and gives the number of scan lines met.
+template <typename Word, typename Visit>
+int ForEachScanPixel(HBITMAP hbm, UINT start, UINT lines, const BITMAPINFO* info, Word* bits,
+                     Visit visit) {
+  GdiObject* bitmap = ObjectOf(hbm);
+  if (bitmap == nullptr || bitmap->kind != GdiObject::Kind::kBitmap || info == nullptr ||
+      bits == nullptr || info->bmiHeader.biBitCount != 32 ||
+      info->bmiHeader.biCompression != BI_RGB || info->bmiHeader.biWidth <= 0)
+    return 0;
+  const LONG dibWidth = info->bmiHeader.biWidth;
+  const LONG dibHeight =
+      info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  int met = 0;
+  for (UINT k = 0; k < lines; ++k) {
+    const LONG scan = static_cast<LONG>(start + k);
+    if (scan >= dibHeight) break;
+    const LONG row = info->bmiHeader.biHeight > 0 ? dibHeight - 1 - scan : scan;
+    if (row >= bitmap->rows.height) continue;
+    ++met;
+    Word* line = bits + static_cast<std::size_t>(k) * static_cast<std::size_t>(dibWidth);
+    for (LONG x = 0; x < std::min(dibWidth, bitmap->rows.width); ++x)
+      visit(*bitmap->rows.At(x, row), line[x]);
+  }
+  return met;
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+DrawTarget TargetOf(HDC hdc) {
+  Dc* dc = DcOf(hdc);
+  if (dc == nullptr) return {};
+  if (dc->window == nullptr) {
+    GdiObject* bitmap = ObjectOf(dc->bitmap);
+    return {&bitmap->rows, {0, 0, bitmap->rows.width, bitmap->rows.height}};
+  }
+  PixelRows* rows = ClientRowsOf(dc->window);
+  if (rows == nullptr) return {};
+  return {rows,
+          {std::max(dc->clip.left, 0), std::max(dc->clip.top, 0),
+           std::min(dc->clip.right, rows->width), std::min(dc->clip.bottom, rows->height)}};
+}
+
+HDC CreateWindowDc(HWND hwnd, const RECT& clip) {
+  const auto hdc = NewHandle<HDC>();
+  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{hwnd, clip, nullptr}));
+  return hdc;
+}
+
+void FreeWindowDc(HDC hdc) {
+  const Dc* dc = DcOf(hdc);
+  if (dc != nullptr && dc->window != nullptr) contexts.erase(Key(hdc));
+}
+
+std::size_t LiveGdiObjects() {
+  return contexts.size() + static_cast<std::size_t>(std::count_if(
+                               objects.begin(), objects.end(),
+                               [](const auto& entry) { return !entry.second->stock; }));
+}
+
+}  // namespace standin
+
+using namespace standin;
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  Record(IS_INTRESOURCE(lpBitmapName) ? "LoadBitmapA #"
+                                      : std::string("LoadBitmapA ") + lpBitmapName);
+  if (hInstance != ModuleInstance() || IS_INTRESOURCE(lpBitmapName) ||
+      !SameNameIgnoringCase(lpBitmapName, "INK") || Fails(Failure::kMissingPicture))
+    return nullptr;
+  return DecodeDib(INK_RESOURCE, INK_RESOURCE_SIZE);
+}
+
+int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
+  Record("GetObjectA");
+  const GdiObject* object = ObjectOf(h);
+  if (object == nullptr || object->kind != GdiObject::Kind::kBitmap || pv == nullptr) return 0;
+  BITMAP info{};
+  info.bmWidth = object->rows.width;
+  info.bmHeight = object->rows.height;
+  // Device bitmap rows are padded to 16 bits, DIB rows to 32.
+  const int rowBits = object->rows.width * object->bitsPixel;
+  info.bmWidthBytes = object->dibSection ? (rowBits + 31) / 32 * 4 : (rowBits + 15) / 16 * 2;
+  info.bmPlanes = 1;
+  info.bmBitsPixel = object->bitsPixel;
+  info.bmBits = object->dibSection ? const_cast<DibWord*>(object->rows.pixels.data()) : nullptr;
+  const std::size_t size = std::min(static_cast<std::size_t>(std::max(c, 0)), sizeof info);
+  std::memcpy(pv, &info, size);
+  return static_cast<int>(size);
+}
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+  Record("GetStockObject " + std::to_string(i));
+  return i == WHITE_BRUSH ? WhiteBrush() : nullptr;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  Record("GetCurrentObject");
+  const Dc* dc = DcOf(hdc);
+  if (dc == nullptr || type != OBJ_BITMAP) return nullptr;
+  return dc->bitmap;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC) {
+  Record("CreateCompatibleDC");
+  const auto hdc = NewHandle<HDC>();
+  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{nullptr, {}, DefaultBitmap()}));
+  return hdc;
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC, int cx, int cy) {
+  Record("CreateCompatibleBitmap " + std::to_string(cx) + "x" + std::to_string(cy));
+  return static_cast<HBITMAP>(AddObject(NewBitmap(cx, cy, 32)));
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, void*,
+                                DWORD) {
+  Record("CreateDIBSection");
+  if (ppvBits != nullptr) *ppvBits = nullptr;
+  if (pbmi == nullptr || usage != DIB_RGB_COLORS || pbmi->bmiHeader.biBitCount != 32 ||
+      pbmi->bmiHeader.biCompression != BI_RGB || pbmi->bmiHeader.biWidth <= 0 ||
+      pbmi->bmiHeader.biHeight == 0)
+    return nullptr;
+  const LONG height = pbmi->bmiHeader.biHeight;
+  auto bitmap = NewBitmap(pbmi->bmiHeader.biWidth, height < 0 ? -height : height, 32);
+  bitmap->rows.bottomUp = height > 0;
+  bitmap->dibSection = true;
+  if (ppvBits != nullptr) *ppvBits = bitmap->rows.pixels.data();
+  return static_cast<HBITMAP>(AddObject(std::move(bitmap)));
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  Record("SelectObject");
+  Dc* dc = DcOf(hdc);
+  GdiObject* object = ObjectOf(h);
+  // Only bitmaps are selected by the program, and only into memory contexts;
+  // a bitmap is in at most one context at a time.
+  if (dc == nullptr || dc->window != nullptr || object == nullptr ||
+      object->kind != GdiObject::Kind::kBitmap ||
+      (object->selectedInto != nullptr && object->selectedInto != hdc))
+    return nullptr;
+  const HGDIOBJ previous = dc->bitmap;
+  if (GdiObject* old = ObjectOf(previous); old != nullptr) old->selectedInto = nullptr;
+  if (!object->stock) object->selectedInto = hdc;
+  dc->bitmap = h;
+  return previous;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+  Record("DeleteObject");
+  const GdiObject* object = ObjectOf(ho);
+  if (object == nullptr) return FALSE;
+  if (object->stock) return TRUE;
+  if (object->selectedInto != nullptr) return FALSE;
+  objects.erase(Key(ho));
+  return TRUE;
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  Record("CreateSolidBrush");
+  auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
+  brush->colour = color & 0x00FFFFFF;
+  return static_cast<HBRUSH>(AddObject(std::move(brush)));
+}
+
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Record("FillRect");
+  const GdiObject* brush = ObjectOf(hbr);
+  DrawTarget target = TargetOf(hDC);
+  if (brush == nullptr || brush->kind != GdiObject::Kind::kBrush || target.rows == nullptr ||
+      lprc == nullptr)
+    return 0;
+  const DibWord fill = ToDib(brush->colour);
+  for (int y = std::max(lprc->top, target.clip.top); y < std::min(lprc->bottom, target.clip.bottom);
+       ++y)
+    for (int x = std::max(lprc->left, target.clip.left);
+         x < std::min(lprc->right, target.clip.right); ++x)
+      if (DibWord* pixel = target.At(x, y)) *pixel = fill;
+  return 1;
+}
+
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  Record("BitBlt " + std::to_string(cx) + "x" + std::to_string(cy));
+  DrawTarget target = TargetOf(hdc);
+  DrawTarget source = TargetOf(hdcSrc);
+  if (rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr) return FALSE;
+  if (cx <= 0 || cy <= 0) return TRUE;
+  // Read everything first: source and target may be the same pixels. What
+  // lies outside the source is not copied.
+  std::vector<const DibWord*> read(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
+  std::vector<DibWord> copied(read.size());
+  for (int row = 0; row < cy; ++row)
+    for (int column = 0; column < cx; ++column) {
+      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cx) +
+                            static_cast<std::size_t>(column);
+      read[k] = source.At(x1 + column, y1 + row);
+      if (read[k] != nullptr) copied[k] = *read[k];
+    }
+  for (int row = 0; row < cy; ++row)
+    for (int column = 0; column < cx; ++column) {
+      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cx) +
+                            static_cast<std::size_t>(column);
+      DibWord* pixel = target.At(x + column, y + row);
+      if (pixel != nullptr && read[k] != nullptr) *pixel = copied[k];
+    }
+  return TRUE;
+}
+
+int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, BITMAPINFO* lpbmi,
+                     UINT usage) {
+  Record("GetDIBits");
+  if (usage != DIB_RGB_COLORS) return 0;
+  return ForEachScanPixel(hbm, start, cLines, lpbmi, static_cast<DibWord*>(lpvBits),
+                          [](const DibWord& pixel, DibWord& dib) { dib = pixel; });
+}
+
+int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+                     const BITMAPINFO* lpbmi, UINT ColorUse) {
+  Record("SetDIBits");
+  if (ColorUse != DIB_RGB_COLORS) return 0;
+  // The DIB's fourth byte is unused: the bitmap keeps it clear.
+  return ForEachScanPixel(hbm, start, cLines, lpbmi, static_cast<const DibWord*>(lpBits),
+                          [](DibWord& pixel, const DibWord& dib) { pixel = dib & 0x00FFFFFF; });
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+  const DibWord* pixel = TargetOf(hdc).At(x, y);
+  return pixel == nullptr ? CLR_INVALID : ToColour(*pixel);
+}
+
+BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+  DibWord* pixel = TargetOf(hdc).At(x, y);
+  if (pixel == nullptr) return FALSE;
+  // A colour word with a high byte other than 0 or 2 (an explicit RGB or a
+  // palette-relative one) names a palette entry; on a true-colour bitmap
+  // Wine draws those black.
+  const DWORD kind = color >> 24;
+  *pixel = kind == 0 || kind == 2 ? ToDib(color & 0x00FFFFFF) : 0;
+  return TRUE;
+}
+
+// Drawing here is never queued.
+BOOL WINAPI GdiFlush(void) { return TRUE; }

@@ -1,0 +1,65 @@
+// The stand-in's own records, shared by its sources and seen by nothing else.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+
+namespace standin {
+
+// Pixels are kept as a 32-bit DIB keeps them: bytes blue, green, red, unused,
+// so that a DIB section's memory is the bitmap itself.
+using DibWord = std::uint32_t;
+constexpr DibWord ToDib(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+constexpr COLORREF ToColour(DibWord d) {
+  return (d & 0xFF) << 16 | (d & 0xFF00) | (d >> 16 & 0xFF);
+}
+
+// Rows of pixels with their own size; bottom-up for a DIB with positive
+// height.
+struct PixelRows {
+  int width = 0;
+  int height = 0;
+  bool bottomUp = false;
+  std::vector<DibWord> pixels;
+
+  DibWord* At(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    const int row = bottomUp ? height - 1 - y : y;
+    return &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+};
+
+// Where a device context draws: the pixels and the part of them it may touch.
+struct DrawTarget {
+  PixelRows* rows = nullptr;
+  RECT clip{};
+  DibWord* At(int x, int y) {
+    if (rows == nullptr || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom)
+      return nullptr;
+    return rows->At(x, y);
+  }
+};
+
+// GDI (gdi.cpp).
+DrawTarget TargetOf(HDC hdc);
+HDC CreateWindowDc(HWND hwnd, const RECT& clip);
+void FreeWindowDc(HDC hdc);
+std::size_t LiveGdiObjects();
+
+// USER (user.cpp).
+PixelRows* ClientRowsOf(HWND hwnd);
+std::size_t LiveWindows();
+
+// The seam (driver.cpp).
+void Record(std::string call);
+bool Fails(Failure failure);
+// Runs the next scripted step; false when there is none left.
+bool RunNextStep();
+
+}  // namespace standin

@@ -1,0 +1,526 @@
+// USER32 as the program uses it: window classes, windows with client areas,
+// the message queue, painting, default handling, the predefined button and
+// the message box. Headless: each window's client area is a pixel buffer.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "platform/internal.h"
+
+namespace standin {
+namespace {
+
+// Frame metrics as Wine draws them: a dialog frame of 3 pixels on each side
+// and a caption of 19, so a 480 x 210 captioned window has a 474 x 185
+// client area. Maximised, the frame lies off the 1024 x 768 screen and the
+// client area fills the screen below the caption.
+constexpr LONG DIALOG_FRAME = 3;
+constexpr LONG THIN_BORDER = 1;
+constexpr LONG CAPTION = 19;
+constexpr LONG SCREEN_WIDTH = 1024;
+constexpr LONG SCREEN_HEIGHT = 768;
+
+struct WindowClass {
+  std::string name;
+  WNDPROC proc;
+  UINT style;
+  HBRUSH background;
+};
+
+struct Window {
+  const WindowClass* windowClass = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  INT_PTR id = 0;
+  RECT rect{};  // in the parent's client coordinates, or the screen's
+  bool visible = false;
+  bool maximised = false;
+  PixelRows client;
+  bool invalid = false;
+  bool erase = false;
+  RECT update{};
+  bool pressed = false;  // buttons
+};
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+std::vector<std::unique_ptr<WindowClass>>& Classes() {
+  static std::vector<std::unique_ptr<WindowClass>> classes = [] {
+    std::vector<std::unique_ptr<WindowClass>> predefined;
+    predefined.push_back(
+        std::make_unique<WindowClass>(WindowClass{"button", ButtonProc, 0, nullptr}));
+    return predefined;
+  }();
+  return classes;
+}
+
+// Odd handle values: GDI's are even.
+std::uintptr_t lastWindow = 0x10001;
+std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+// A vector, not a deque: its memory settles once the longest queue is seen.
+std::vector<MSG> queue;
+bool quitPosted = false;
+int quitCode = 0;
+bool closedForScript = false;
+RECT covered{};
+
+std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
+
+Window* WindowOf(HWND hwnd) {
+  const auto found = windows.find(Key(hwnd));
+  return found == windows.end() ? nullptr : found->second.get();
+}
+
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != 0; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return i == a.size() && b[i] == 0;
+}
+
+const WindowClass* FindClass(const char* name) {
+  for (const auto& windowClass : Classes())
+    if (SameNameIgnoringCase(windowClass->name, name)) return windowClass.get();
+  return nullptr;
+}
+
+LONG CaptionOf(const Window& window) {
+  return (window.style & WS_CAPTION) == WS_CAPTION ? CAPTION : 0;
+}
+
+RECT FrameOf(const Window& window) {
+  LONG side = 0;
+  if ((window.style & WS_DLGFRAME) != 0 || (window.exStyle & WS_EX_DLGMODALFRAME) != 0)
+    side = DIALOG_FRAME;
+  else if ((window.style & WS_BORDER) != 0)
+    side = THIN_BORDER;
+  return {side, side + CaptionOf(window), side, side};
+}
+
+void ResizeClient(Window& window, LONG width, LONG height) {
+  PixelRows resized{std::max(width, 0), std::max(height, 0), false, {}};
+  resized.pixels.assign(
+      static_cast<std::size_t>(resized.width) * static_cast<std::size_t>(resized.height),
+      ToDib(DESKTOP_COLOUR));
+  for (int y = 0; y < std::min(resized.height, window.client.height); ++y)
+    for (int x = 0; x < std::min(resized.width, window.client.width); ++x)
+      *resized.At(x, y) = *window.client.At(x, y);
+  window.client = std::move(resized);
+}
+
+void ClientSizeFromRect(Window& window) {
+  const RECT frame = FrameOf(window);
+  ResizeClient(window, window.rect.right - window.rect.left - frame.left - frame.right,
+               window.rect.bottom - window.rect.top - frame.top - frame.bottom);
+}
+
+void Invalidate(Window& window, const RECT& area, bool erase) {
+  const RECT clipped{std::max(area.left, 0), std::max(area.top, 0),
+                     std::min(area.right, window.client.width),
+                     std::min(area.bottom, window.client.height)};
+  if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return;
+  if (window.invalid) {
+    window.update = {std::min(window.update.left, clipped.left),
+                     std::min(window.update.top, clipped.top),
+                     std::max(window.update.right, clipped.right),
+                     std::max(window.update.bottom, clipped.bottom)};
+  } else {
+    window.update = clipped;
+  }
+  window.invalid = true;
+  window.erase = window.erase || erase;
+}
+
+void InvalidateAll(Window& window) {
+  Invalidate(window, {0, 0, window.client.width, window.client.height}, true);
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Window* window = WindowOf(hwnd);
+  return window == nullptr ? 0 : window->windowClass->proc(hwnd, message, wParam, lParam);
+}
+
+bool Shown(const Window& window) {
+  if (!window.visible) return false;
+  const Window* parent = WindowOf(window.parent);
+  return window.parent == nullptr || (parent != nullptr && Shown(*parent));
+}
+
+// The parent hears of its destruction first, then its children.
+void Destroy(HWND hwnd) {
+  Record("DestroyWindow");
+  Send(hwnd, WM_DESTROY, 0, 0);
+  std::vector<HWND> children;
+  for (const auto& [key, window] : windows)
+    if (window->parent == hwnd) children.push_back(reinterpret_cast<HWND>(key));
+  for (HWND child : children)
+    Destroy(child);
+  windows.erase(Key(hwnd));
+}
+
+void Place(HWND hwnd, int command) {
+  Window& window = *WindowOf(hwnd);
+  window.visible = true;
+  const bool maximise = command == SW_MAXIMIZE;
+  if (maximise != window.maximised) {
+    window.maximised = maximise;
+    if (maximise) {
+      ResizeClient(window, SCREEN_WIDTH, SCREEN_HEIGHT - CaptionOf(window));
+    } else {
+      ClientSizeFromRect(window);
+    }
+    Send(hwnd, WM_SIZE, maximise ? SIZE_MAXIMIZED : SIZE_RESTORED,
+         MAKELPARAM(window.client.width, window.client.height));
+  }
+  InvalidateAll(window);
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window& button = *WindowOf(hwnd);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      button.pressed = true;
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool click = button.pressed;
+      button.pressed = false;
+      const int x = static_cast<std::int16_t>(LOWORD(lParam));
+      const int y = static_cast<std::int16_t>(HIWORD(lParam));
+      if (click && button.client.At(x, y) != nullptr)
+        Send(button.parent, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(hwnd));
+      return 0;
+    }
+    case WM_PAINT:
+      // Drawn here rather than through GDI, so the calls the program makes
+      // are the only ones recorded.
+      std::fill(button.client.pixels.begin(), button.client.pixels.end(), ToDib(BUTTON_FACE));
+      button.invalid = false;
+      button.erase = false;
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+HWND FirstPaintPending() {
+  for (const auto& [key, window] : windows)
+    if (window->invalid && Shown(*window)) return reinterpret_cast<HWND>(key);
+  return nullptr;
+}
+
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  queue.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+}
+
+}  // namespace
+
+PixelRows* ClientRowsOf(HWND hwnd) {
+  Window* window = WindowOf(hwnd);
+  return window == nullptr ? nullptr : &window->client;
+}
+
+std::size_t LiveWindows() { return windows.size(); }
+
+HWND MainWindow() {
+  for (const auto& [key, window] : windows)
+    if (window->parent == nullptr) return reinterpret_cast<HWND>(key);
+  return nullptr;
+}
+
+void ClickAt(int x, int y) {
+  HWND target = MainWindow();
+  POINT point{x, y};
+  for (const auto& [key, window] : windows) {
+    const RECT& r = window->rect;
+    if (window->parent == MainWindow() && Shown(*window) && x >= r.left && x < r.right &&
+        y >= r.top && y < r.bottom) {
+      target = reinterpret_cast<HWND>(key);
+      point = {x - r.left, y - r.top};
+    }
+  }
+  Post(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+  Post(target, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+void CloseMainWindow() { Post(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+void MaximiseMainWindow() { Post(MainWindow(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); }
+void RestoreMainWindow() { Post(MainWindow(), WM_SYSCOMMAND, SC_RESTORE, 0); }
+
+void Cover(const RECT& area) {
+  covered = area;
+  for (const auto& [key, window] : windows) {
+    if (key != Key(MainWindow()) && window->parent != MainWindow()) continue;
+    const LONG left = window->parent == nullptr ? 0 : window->rect.left;
+    const LONG top = window->parent == nullptr ? 0 : window->rect.top;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x)
+        if (DibWord* pixel = window->client.At(x - left, y - top)) *pixel = ToDib(COVER_COLOUR);
+  }
+}
+
+void Uncover() {
+  for (const auto& [key, window] : windows) {
+    if (key != Key(MainWindow()) && window->parent != MainWindow()) continue;
+    const LONG left = window->parent == nullptr ? 0 : window->rect.left;
+    const LONG top = window->parent == nullptr ? 0 : window->rect.top;
+    Invalidate(*window,
+               {covered.left - left, covered.top - top, covered.right - left, covered.bottom - top},
+               true);
+  }
+}
+
+ClientPixels ReadClientPixels(HWND hwnd) {
+  Window* window = WindowOf(hwnd);
+  if (window == nullptr) return {0, 0, {}};
+  ClientPixels shown{window->client.width, window->client.height, {}};
+  for (const DibWord pixel : window->client.pixels)
+    shown.pixels.push_back(ToColour(pixel));
+  for (const auto& [key, child] : windows) {
+    if (child->parent != hwnd || !child->visible) continue;
+    const ClientPixels inner = ReadClientPixels(reinterpret_cast<HWND>(key));
+    for (int y = 0; y < inner.height; ++y)
+      for (int x = 0; x < inner.width; ++x) {
+        const int outerX = x + child->rect.left;
+        const int outerY = y + child->rect.top;
+        if (outerX >= 0 && outerY >= 0 && outerX < shown.width && outerY < shown.height)
+          shown.pixels[static_cast<std::size_t>(outerY) * static_cast<std::size_t>(shown.width) +
+                       static_cast<std::size_t>(outerX)] = inner.At(x, y);
+      }
+  }
+  return shown;
+}
+
+bool IsShown(HWND hwnd) {
+  const Window* window = WindowOf(hwnd);
+  return window != nullptr && Shown(*window);
+}
+
+RECT ChildRect(HWND hwnd) {
+  const Window* window = WindowOf(hwnd);
+  return window == nullptr ? RECT{} : window->rect;
+}
+
+}  // namespace standin
+
+using namespace standin;
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
+  Record(std::string("RegisterClassA ") +
+         (lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr ? lpWndClass->lpszClassName
+                                                                        : ""));
+  if (Fails(Failure::kRegisterClass) || lpWndClass == nullptr ||
+      lpWndClass->lpszClassName == nullptr || lpWndClass->lpfnWndProc == nullptr ||
+      FindClass(lpWndClass->lpszClassName) != nullptr)
+    return 0;
+  Classes().push_back(
+      std::make_unique<WindowClass>(WindowClass{lpWndClass->lpszClassName, lpWndClass->lpfnWndProc,
+                                                lpWndClass->style, lpWndClass->hbrBackground}));
+  return static_cast<ATOM>(0xC000 + Classes().size());
+}
+
+// The creation record is not modelled: WM_CREATE carries 0 in lParam.
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE,
+                            LPVOID) {
+  Record(std::string("CreateWindowExA ") + (lpClassName != nullptr ? lpClassName : ""));
+  const WindowClass* windowClass = lpClassName == nullptr ? nullptr : FindClass(lpClassName);
+  const bool child = (dwStyle & WS_CHILD) != 0;
+  if (windowClass == nullptr || (child && WindowOf(hWndParent) == nullptr) ||
+      (hWndParent == nullptr && Fails(Failure::kCreateMainWindow)))
+    return nullptr;
+  auto window = std::make_unique<Window>();
+  window->windowClass = windowClass;
+  window->style = dwStyle;
+  window->exStyle = dwExStyle;
+  window->parent = hWndParent;
+  window->id = child ? reinterpret_cast<INT_PTR>(hMenu) : 0;
+  window->rect = {X, Y, X + nWidth, Y + nHeight};
+  ClientSizeFromRect(*window);
+  if ((dwStyle & WS_VISIBLE) != 0) {
+    window->visible = true;
+    InvalidateAll(*window);
+  }
+  const auto hwnd = reinterpret_cast<HWND>(lastWindow += 2);
+  windows.emplace(Key(hwnd), std::move(window));
+  if (Send(hwnd, WM_CREATE, 0, 0) == -1) {
+    Destroy(hwnd);
+    return nullptr;
+  }
+  return hwnd;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+  Record("ShowWindow " + std::to_string(nCmdShow));
+  const Window* window = WindowOf(hWnd);
+  if (window == nullptr) return FALSE;
+  const BOOL wasVisible = window->visible;
+  Place(hWnd, nCmdShow);
+  return wasVisible;
+}
+
+// Posted messages come first, then the quit message, then painting; with
+// none of them the program would wait for the user, whose next step the
+// script gives.
+BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
+  Record("GetMessageA");
+  if (Fails(Failure::kGetMessage)) return -1;
+  for (;;) {
+    if (!queue.empty()) {
+      *lpMsg = queue.front();
+      queue.erase(queue.begin());
+      return TRUE;
+    }
+    if (quitPosted) {
+      quitPosted = false;
+      *lpMsg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, 0, {0, 0}};
+      return FALSE;
+    }
+    if (HWND hwnd = FirstPaintPending()) {
+      *lpMsg = MSG{hwnd, WM_PAINT, 0, 0, 0, {0, 0}};
+      return TRUE;
+    }
+    if (RunNextStep()) continue;
+    if (MainWindow() != nullptr && !closedForScript) {
+      closedForScript = true;
+      CloseMainWindow();
+      continue;
+    }
+    std::fprintf(stderr, "stand-in: the program waits for input and the script has ended\n");
+    std::fflush(stderr);
+    std::exit(SCRIPT_ENDED);
+  }
+}
+
+BOOL WINAPI TranslateMessage(const MSG*) {
+  Record("TranslateMessage");
+  return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+  Record("DispatchMessageA " + std::to_string(lpMsg->message));
+  return Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
+  Record("DefWindowProcA " + std::to_string(Msg));
+  Window* window = WindowOf(hWnd);
+  if (window == nullptr) return 0;
+  switch (Msg) {
+    case WM_ERASEBKGND: {
+      if (window->windowClass->background == nullptr) return 0;
+      const RECT all{0, 0, window->client.width, window->client.height};
+      FillRect(reinterpret_cast<HDC>(wParam), &all, window->windowClass->background);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(hWnd, &paint);
+      EndPaint(hWnd, &paint);
+      return 0;
+    }
+    case WM_CLOSE:
+      Destroy(hWnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          return Send(hWnd, WM_CLOSE, 0, 0);
+        case SC_MAXIMIZE:
+          ShowWindow(hWnd, SW_MAXIMIZE);
+          return 0;
+        case SC_RESTORE:
+          ShowWindow(hWnd, SW_RESTORE);
+          return 0;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void WINAPI PostQuitMessage(int nExitCode) {
+  Record("PostQuitMessage " + std::to_string(nExitCode));
+  quitPosted = true;
+  quitCode = nExitCode;
+}
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  Record("InvalidateRect");
+  Window* window = WindowOf(hWnd);
+  if (window == nullptr) return FALSE;
+  Invalidate(*window,
+             lpRect != nullptr ? *lpRect : RECT{0, 0, window->client.width, window->client.height},
+             bErase != FALSE);
+  return TRUE;
+}
+
+// The background is erased here, as Wine does, through WM_ERASEBKGND with the
+// painting context; the context draws only on the part that needed painting.
+HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
+  Record("BeginPaint");
+  Window* window = WindowOf(hWnd);
+  if (window == nullptr) return nullptr;
+  const RECT update = window->invalid ? window->update : RECT{};
+  const bool erase = window->erase;
+  window->invalid = false;
+  window->erase = false;
+  const HDC hdc = CreateWindowDc(hWnd, update);
+  *lpPaint = PAINTSTRUCT{hdc, FALSE, update, FALSE, FALSE, {}};
+  if (erase) lpPaint->fErase = Send(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
+  return hdc;
+}
+
+BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
+  Record("EndPaint");
+  FreeWindowDc(lpPaint->hdc);
+  return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
+  Record("GetClientRect");
+  const Window* window = WindowOf(hWnd);
+  if (window == nullptr) return FALSE;
+  *lpRect = RECT{0, 0, window->client.width, window->client.height};
+  return TRUE;
+}
+
+HDC WINAPI GetDC(HWND hWnd) {
+  Record("GetDC");
+  const Window* window = WindowOf(hWnd);
+  if (window == nullptr) return nullptr;
+  return CreateWindowDc(hWnd, {0, 0, window->client.width, window->client.height});
+}
+
+int WINAPI ReleaseDC(HWND, HDC hDC) {
+  Record("ReleaseDC");
+  FreeWindowDc(hDC);
+  return 1;
+}
+
+// The system's application icon and arrow cursor, as tokens.
+HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+  Record("LoadIconA");
+  return hInstance == nullptr && lpIconName == IDI_APPLICATION ? reinterpret_cast<HICON>(0x10)
+                                                               : nullptr;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+  Record("LoadCursorA");
+  return hInstance == nullptr && lpCursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(0x20)
+                                                           : nullptr;
+}
+
+// Recorded and written to standard error, never shown: the user presses OK.
+int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  const std::string box = std::to_string(uType) + " " + (lpCaption != nullptr ? lpCaption : "") +
+                          ": " + (lpText != nullptr ? lpText : "");
+  Record("MessageBoxA " + box);
+  std::fprintf(stderr, "MessageBoxA %s\n", box.c_str());
+  return IDOK;
+}

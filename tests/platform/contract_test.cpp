@@ -1,0 +1,253 @@
+// What the program relies on from Win32, checked the same way against the
+// platform itself (under Wine) and against the stand-in: pixel access at and
+// beyond a bitmap's edge, fills and block copies, DIB rows against single
+// pixels, the frame the main window gets, WM_CREATE inside CreateWindowExA,
+// and the erase and paint that InvalidateRect brings.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* CLASS_NAME = "ContractTest";
+constexpr DWORD MAIN_STYLE =
+    WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr COLORREF WHITE = 0x00FFFFFF;
+constexpr int WIDTH = 5;
+constexpr int HEIGHT = 4;
+
+std::vector<std::string> events;
+COLORREF erasedPixel = CLR_INVALID;
+
+// Every pixel differs in every channel, so a swapped axis or channel shows.
+COLORREF Pattern(int x, int y) {
+  return static_cast<COLORREF>((10 + x) | (20 * y + 1) << 8 | (x + 10 * y + 2) << 16);
+}
+
+LRESULT CALLBACK ContractWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      events.push_back("WM_CREATE");
+      return 0;
+    case WM_ERASEBKGND:
+      events.push_back("WM_ERASEBKGND");
+      break;
+    case WM_PAINT: {
+      events.push_back("WM_PAINT");
+      PAINTSTRUCT paint;
+      HDC hdc = BeginPaint(hwnd, &paint);
+      events.push_back("BeginPaint returned");
+      erasedPixel = GetPixel(hdc, 10, 10);
+      EndPaint(hwnd, &paint);
+      PostQuitMessage(0);
+      return 0;
+    }
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void Pump() {
+  MSG message;
+  while (GetMessageA(&message, NULL, 0, 0) > 0)
+    DispatchMessageA(&message);
+}
+
+// A window of the main window's styles and a memory context holding a
+// WIDTH x HEIGHT bitmap compatible with it, filled with Pattern.
+class ContractTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = ContractWndProc;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = CLASS_NAME;
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+  }
+
+  void SetUp() override {
+    events.clear();
+    hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME, CLASS_NAME, "Contract", MAIN_STYLE, 0, 0, 480, 210,
+                           NULL, NULL, NULL, NULL);
+    events.push_back("CreateWindowExA returned");
+    ASSERT_NE(hwnd, nullptr);
+    HDC hdcWindow = GetDC(hwnd);
+    hdc = CreateCompatibleDC(hdcWindow);
+    hbm = CreateCompatibleBitmap(hdcWindow, WIDTH, HEIGHT);
+    ReleaseDC(hwnd, hdcWindow);
+    SelectObject(hdc, hbm);
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x)
+        SetPixelV(hdc, x, y, Pattern(x, y));
+  }
+
+  void TearDown() override { DefWindowProcA(hwnd, WM_CLOSE, 0, 0); }
+
+  void ExpectPattern(const std::string& why) {
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x)
+        EXPECT_EQ(GetPixel(hdc, x, y), Pattern(x, y)) << why << " at (" << x << ", " << y << ")";
+  }
+
+  HWND hwnd = NULL;
+  HDC hdc = NULL;
+  HBITMAP hbm = NULL;
+};
+
+TEST_F(ContractTest, TheMainWindowStylesLeaveA474By185ClientArea) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.left, 0);
+  EXPECT_EQ(client.top, 0);
+  EXPECT_EQ(client.right, 474);
+  EXPECT_EQ(client.bottom, 185);
+}
+
+TEST_F(ContractTest, WmCreateArrivesInsideCreateWindowExA) {
+  EXPECT_EQ(events, (std::vector<std::string>{"WM_CREATE", "CreateWindowExA returned"}));
+}
+
+TEST_F(ContractTest, OutsideTheBitmapReadsInvalidAndWritesNothing) {
+  const POINT outside[] = {{-1, 0}, {0, -1}, {WIDTH, 0}, {0, HEIGHT}, {WIDTH, HEIGHT}, {-1, -1}};
+  for (const POINT& point : outside) {
+    EXPECT_EQ(GetPixel(hdc, point.x, point.y), CLR_INVALID) << point.x << ", " << point.y;
+    SetPixelV(hdc, point.x, point.y, 0x00123456);
+  }
+  ExpectPattern("after writes outside");
+}
+
+// The program writes only words with a clear high byte; the others are here
+// to pin down what the stand-in does with them.
+TEST_F(ContractTest, SetPixelVStoresTheColourOfAnRgbWord) {
+  const struct {
+    COLORREF written;
+    COLORREF read;
+  } cases[] = {{0x00123456, 0x00123456},
+               {0x00FFFFFF, 0x00FFFFFF},
+               {0x02123456, 0x00123456},
+               {0x01123456, 0x00000000},
+               {0xFF123456, 0x00000000}};
+  for (const auto& c : cases) {
+    SetPixelV(hdc, 2, 1, c.written);
+    EXPECT_EQ(GetPixel(hdc, 2, 1), c.read) << std::hex << c.written;
+  }
+}
+
+// Right and bottom edges are exclusive; what lies outside the bitmap is cut.
+TEST_F(ContractTest, FillRectFillsTheRectangleWithinTheBitmap) {
+  HBRUSH brush = CreateSolidBrush(0x00646464);
+  const RECT area{-2, -2, 2, 3};
+  FillRect(hdc, &area, brush);
+  DeleteObject(brush);
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x)
+      EXPECT_EQ(GetPixel(hdc, x, y), x < 2 && y < 3 ? 0x00646464 : Pattern(x, y)) << x << ", " << y;
+}
+
+// Source pixels beyond the source bitmap are not copied: the target keeps
+// what it had there.
+TEST_F(ContractTest, BitBltCopiesTheSourcePixelsThatExist) {
+  HDC hdcTarget = CreateCompatibleDC(hdc);
+  HBITMAP hbmTarget = CreateCompatibleBitmap(hdc, WIDTH, HEIGHT);
+  SelectObject(hdcTarget, hbmTarget);
+  HBRUSH brush = CreateSolidBrush(0x00ABCDEF);
+  const RECT all{0, 0, WIDTH, HEIGHT};
+  FillRect(hdcTarget, &all, brush);
+  DeleteObject(brush);
+  BitBlt(hdcTarget, 1, 1, WIDTH, HEIGHT, hdc, 2, 1, SRCCOPY);
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      const int sourceX = x - 1 + 2;
+      const int sourceY = y - 1 + 1;
+      const bool copied = x >= 1 && y >= 1 && sourceX < WIDTH && sourceY < HEIGHT;
+      EXPECT_EQ(GetPixel(hdcTarget, x, y), copied ? Pattern(sourceX, sourceY) : 0x00ABCDEF)
+          << x << ", " << y;
+    }
+}
+
+// Whole rows of a bottom-up 32-bit DIB as tall as the bitmap: scan line s
+// is bitmap row HEIGHT - 1 - s, each pixel an RGBQUAD. The program reads and
+// writes the canvas this way with the bitmap out of its context.
+TEST_F(ContractTest, DibScanLinesAreTheBitmapsPixels) {
+  HBITMAP placeholder = CreateCompatibleBitmap(hdc, 1, 1);
+  SelectObject(hdc, placeholder);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = WIDTH;
+  info.bmiHeader.biHeight = HEIGHT;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<RGBQUAD> rows(WIDTH * 2);
+  EXPECT_EQ(GetDIBits(hdc, hbm, 1, 2, rows.data(), &info, DIB_RGB_COLORS), 2);
+  for (int line = 0; line < 2; ++line)
+    for (int x = 0; x < WIDTH; ++x) {
+      const RGBQUAD pixel = rows[static_cast<std::size_t>(line * WIDTH + x)];
+      const COLORREF expected = Pattern(x, HEIGHT - 1 - (1 + line));
+      EXPECT_EQ(static_cast<COLORREF>(pixel.rgbRed | pixel.rgbGreen << 8 | pixel.rgbBlue << 16),
+                expected)
+          << "line " << line << ", x " << x;
+    }
+  for (RGBQUAD& pixel : rows)
+    pixel = RGBQUAD{1, 2, 3, 0xFF};
+  EXPECT_EQ(SetDIBits(hdc, hbm, 1, 2, rows.data(), &info, DIB_RGB_COLORS), 2);
+  SelectObject(hdc, hbm);
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x)
+      EXPECT_EQ(GetPixel(hdc, x, y), y == 1 || y == 2 ? 0x00010203 : Pattern(x, y))
+          << x << ", " << y;
+  DeleteObject(placeholder);
+}
+
+// A top-down 32-bit DIB section in its own context: what BitBlt brings into
+// it is in its memory, row after row, and what is written there goes back.
+TEST_F(ContractTest, DibSectionMemoryHoldsTheBlittedPixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = WIDTH;
+  info.bmiHeader.biHeight = -HEIGHT;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = NULL;
+  HBITMAP hbmBlock = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+  ASSERT_NE(hbmBlock, nullptr);
+  HDC hdcBlock = CreateCompatibleDC(hdc);
+  SelectObject(hdcBlock, hbmBlock);
+  BitBlt(hdcBlock, 0, 0, WIDTH, HEIGHT, hdc, 0, 0, SRCCOPY);
+  GdiFlush();
+  RGBQUAD* pixels = static_cast<RGBQUAD*>(bits);
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      const RGBQUAD pixel = pixels[y * WIDTH + x];
+      EXPECT_EQ(static_cast<COLORREF>(pixel.rgbRed | pixel.rgbGreen << 8 | pixel.rgbBlue << 16),
+                Pattern(x, y))
+          << x << ", " << y;
+    }
+  pixels[1 * WIDTH + 3] = RGBQUAD{1, 2, 3, 0};
+  BitBlt(hdc, 0, 0, WIDTH, HEIGHT, hdcBlock, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(hdc, 3, 1), 0x00010203u);
+  EXPECT_EQ(GetPixel(hdc, 2, 1), Pattern(2, 1));
+}
+
+// The erase comes from BeginPaint, inside WM_PAINT, with the class's brush.
+TEST_F(ContractTest, InvalidateRectWithEraseErasesThenPaints) {
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  Pump();
+  HDC hdcWindow = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(0x00336699);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(hdcWindow, &client, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, hdcWindow);
+  events.clear();
+  InvalidateRect(hwnd, NULL, -1);
+  Pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"WM_PAINT", "WM_ERASEBKGND", "BeginPaint returned"}));
+  EXPECT_EQ(erasedPixel, WHITE);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The whole program on the platform stand-in: WinMain runs in a process of
+// its own for each test (AppState is zero only once per process), a script
+// plays the user, and checks made on the way end that process with
+// CHECK_FAILED. The expected pixels come from the picture core and the
+// bitmap file, independently of the stand-in's own decoding.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "picture/memory_surface.h"
+#include "platform/driver.h"
+#include "window/app_state.h"
+
+namespace {
+
+using standin::ClientPixels;
+using standin::Failure;
+using standin::Step;
+
+constexpr int CHECK_FAILED = 97;
+constexpr LONG CLIENT_WIDTH = 474;  // the 480 x 210 window's client area
+constexpr LONG CLIENT_HEIGHT = 185;
+constexpr COLORREF WHITE = 0x00FFFFFF;
+
+void Require(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::_Exit(CHECK_FAILED);
+}
+
+// Runs the program in this process and ends the process with WinMain's
+// result, after the checks to make once WinMain has returned.
+[[noreturn]] void RunProgram(Failure failure, std::vector<Step> steps,
+                             const std::function<void(int)>& afterwards = {}) {
+  standin::InjectFailure(failure);
+  standin::SetScript(std::move(steps));
+  char commandLine[] = "";
+  const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+  if (afterwards) afterwards(result);
+  std::exit(result);
+}
+
+[[noreturn]] void RunProgram(std::vector<Step> steps) {
+  RunProgram(Failure::kNone, std::move(steps));
+}
+
+// The picture as stored in the bitmap file: rows bottom-up, blue, green, red,
+// each row padded to 4 bytes.
+struct Picture {
+  int width;
+  int height;
+  std::vector<ColourWord> pixels;
+};
+
+Picture ReadInk() {
+  std::ifstream file(INK_BITMAP_FILE, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+  const auto read32 = [&](std::size_t at) {
+    return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                            bytes[at + 3] << 24);
+  };
+  Picture picture{read32(18), read32(22), {}};
+  const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::size_t row = 54 + stride * static_cast<std::size_t>(picture.height - 1 - y);
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+      picture.pixels.push_back(PackRgb(bytes[at + 2], bytes[at + 1], bytes[at]));
+    }
+  }
+  return picture;
+}
+
+constexpr RECT ButtonRect(LONG pictureHeight) {
+  return {170, pictureHeight + 5, 310, pictureHeight + 32};
+}
+
+// What the main window's client area shows: the canvas (picture, copy or
+// embossed copy, grey) with the button over it.
+ClientPixels ExpectedWindow(bool embossed, bool withPicture = true) {
+  const Picture picture = withPicture ? ReadInk() : Picture{0, 0, {}};
+  MemorySurface canvas(CLIENT_WIDTH, CLIENT_HEIGHT, PackRgb(100, 100, 100));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      canvas.Write(x, y, picture.pixels[static_cast<std::size_t>(y * picture.width + x)]);
+  ChannelPlane red{}, green{}, blue{};
+  AllocatePlane(red, picture.width, picture.height);
+  AllocatePlane(green, picture.width, picture.height);
+  AllocatePlane(blue, picture.width, picture.height);
+  CapturePass(canvas, red, green, blue, picture.width, picture.height);
+  if (embossed) EmbossPass(canvas, red, green, blue, picture.width, picture.height);
+  ReleasePlane(red);
+  ReleasePlane(green);
+  ReleasePlane(blue);
+  ClientPixels expected{CLIENT_WIDTH, CLIENT_HEIGHT, canvas.Pixels()};
+  const RECT button = ButtonRect(picture.height);
+  for (LONG y = button.top; y < button.bottom; ++y)
+    for (LONG x = button.left; x < button.right; ++x)
+      expected.pixels[static_cast<std::size_t>(y * CLIENT_WIDTH + x)] = standin::BUTTON_FACE;
+  return expected;
+}
+
+void RequireShows(const ClientPixels& expected, const std::string& what) {
+  const ClientPixels shown = standin::ReadClientPixels(standin::MainWindow());
+  Require(
+      shown.width == expected.width && shown.height == expected.height,
+      what + ": client area " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if (shown.At(x, y) != expected.At(x, y)) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, ": (%d, %d) is %06X, not %06X", x, y, shown.At(x, y),
+                      expected.At(x, y));
+        Require(false, what + detail);
+      }
+}
+
+std::ptrdiff_t CountOf(const std::string& call) {
+  return std::count(standin::Calls().begin(), standin::Calls().end(), call);
+}
+
+// Where call comes in the record, at or after from; the record's size if
+// it is not there.
+std::size_t Find(const std::string& call, std::size_t from = 0) {
+  const auto& calls = standin::Calls();
+  return static_cast<std::size_t>(
+      std::find(calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())),
+                calls.end(), call) -
+      calls.begin());
+}
+
+void RequireInOrder(const std::vector<std::string>& expected) {
+  std::size_t at = 0;
+  for (const std::string& call : expected) {
+    at = Find(call, at);
+    Require(at < standin::Calls().size(), "\"" + call + "\" in its place");
+    ++at;
+  }
+}
+
+// A click in the middle of the "Emboss image" button.
+void ClickButton() { standin::ClickAt(240, 166); }
+
+TEST(ProgramDeathTest, FirstPaintShowsPictureCopyGreyAndButton) {
+  EXPECT_EXIT(RunProgram({[] {
+                Require(standin::IsShown(standin::MainWindow()), "the window is shown");
+                RequireShows(ExpectedWindow(false), "first paint");
+                const RECT button = standin::ChildRect(appState.hwndButton);
+                const RECT expected = ButtonRect(148);
+                Require(button.left == expected.left && button.top == expected.top &&
+                            button.right == expected.right && button.bottom == expected.bottom,
+                        "the button at (170, 153), 140 x 27");
+              }}),
+              testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, ClickEmbossesAndSecondClickChangesNothing) {
+  EXPECT_EXIT(RunProgram({ClickButton, [] { RequireShows(ExpectedWindow(true), "one click"); },
+                          ClickButton, [] { RequireShows(ExpectedWindow(true), "two clicks"); }}),
+              testing::ExitedWithCode(0), "");
+}
+
+// A press outside the button, or a press whose release falls outside it, is
+// no click.
+TEST(ProgramDeathTest, PressesBesideTheButtonDoNotEmboss) {
+  EXPECT_EXIT(RunProgram({[] { standin::ClickAt(169, 160); }, [] { standin::ClickAt(240, 180); },
+                          [] { RequireShows(ExpectedWindow(false), "after presses beside"); }}),
+              testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, CommandOneWithAnyNotificationEmbosses) {
+  for (const WORD notification : {WORD{BN_CLICKED}, WORD{1}, WORD{0x8000}, WORD{0xFFFF}}) {
+    EXPECT_EXIT(RunProgram({[notification] {
+                              MainWndProc(standin::MainWindow(), WM_COMMAND,
+                                          MAKEWPARAM(BUTTON_ID_EMBOSS, notification), 0);
+                            },
+                            [] { RequireShows(ExpectedWindow(true), "after WM_COMMAND 1"); }}),
+                testing::ExitedWithCode(0), "")
+        << "notification " << notification;
+  }
+}
+
+TEST(ProgramDeathTest, CommandTwoIsConsumedWithoutDefaultHandling) {
+  EXPECT_EXIT(RunProgram({[] {
+                            standin::ClearCalls();
+                            const LRESULT result =
+                                MainWndProc(standin::MainWindow(), WM_COMMAND, 2, 0);
+                            Require(result == 0, "WM_COMMAND 2 returns 0");
+                            Require(CountOf("DefWindowProcA 273") == 0,
+                                    "WM_COMMAND 2 does not reach DefWindowProcA");
+                          },
+                          [] { RequireShows(ExpectedWindow(false), "after WM_COMMAND 2"); }}),
+              testing::ExitedWithCode(0), "");
+}
+
+// Canvas, button, the planes red, green, blue, then the capture; all inside
+// CreateWindowExA, before the window is shown.
+TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
+  EXPECT_EXIT(RunProgram({[] {
+                RequireInOrder({"RegisterClassA MinimalApp",
+                                "CreateWindowExA MinimalApp",
+                                "GetClientRect",
+                                "LoadBitmapA INK",
+                                "GetDC",
+                                "CreateCompatibleDC",
+                                "CreateCompatibleDC",
+                                "CreateCompatibleBitmap 474x185",
+                                "ReleaseDC",
+                                "SelectObject",
+                                "CreateSolidBrush",
+                                "FillRect",
+                                "DeleteObject",
+                                "GetObjectA",
+                                "SelectObject",
+                                "BitBlt 225x148",
+                                "CreateWindowExA button",
+                                "storage 1",
+                                "storage 2",
+                                "storage 3",
+                                "ShowWindow 1"});
+                Require(Find("storage 3") + 1 < Find("ShowWindow 1"),
+                        "the capture comes after the planes, before the window is shown");
+                Require(standin::StorageBlock(appState.redPlane.elements) == 1 &&
+                            standin::StorageBlock(appState.greenPlane.elements) == 2 &&
+                            standin::StorageBlock(appState.bluePlane.elements) == 3,
+                        "the planes are allocated red, green, blue");
+                Require(CountOf("storage 4") == 0, "the planes are the program's only storage");
+              }}),
+              testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, CloseReleasesPlanesRedGreenBlueThenQuitsWithExitCodeZero) {
+  EXPECT_EXIT(
+      RunProgram(Failure::kNone, {standin::ClearCalls, standin::CloseMainWindow},
+                 [](int result) {
+                   Require(result == 0, "WinMain returns 0");
+                   RequireInOrder({"DispatchMessageA 274", "DestroyWindow", "release storage 1",
+                                   "release storage 2", "release storage 3", "PostQuitMessage 0"});
+                   Require(Find("PostQuitMessage 0") == Find("release storage 3") + 1,
+                           "the quit message is posted once the planes are released");
+                   Require(standin::MainWindow() == nullptr, "the window is gone");
+                 }),
+      testing::ExitedWithCode(0), "");
+}
+
+// The canvas keeps its creation size at the top-left; the rest of the
+// larger client area is the class's white.
+TEST(ProgramDeathTest, MaximisedShowsCanvasTopLeftAndWhiteElsewhere) {
+  EXPECT_EXIT(
+      RunProgram(
+          {standin::MaximiseMainWindow,
+           [] {
+             const ClientPixels shown = standin::ReadClientPixels(standin::MainWindow());
+             Require(shown.width == 1024 && shown.height == 749, "maximised client area");
+             const ClientPixels canvas = ExpectedWindow(false);
+             for (int y = 0; y < shown.height; ++y)
+               for (int x = 0; x < shown.width; ++x) {
+                 const bool onCanvas = x < canvas.width && y < canvas.height;
+                 Require(shown.At(x, y) == (onCanvas ? canvas.At(x, y) : WHITE),
+                         "maximised pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+               }
+           },
+           standin::RestoreMainWindow, [] { RequireShows(ExpectedWindow(false), "restored"); }}),
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, CoveredAndUncoveredRepaintsUnchanged) {
+  const RECT area{100, 40, 420, 175};
+  EXPECT_EXIT(RunProgram({ClickButton, [area] { standin::Cover(area); },
+                          [] {
+                            Require(standin::ReadClientPixels(standin::MainWindow()).At(300, 100) ==
+                                        standin::COVER_COLOUR,
+                                    "the cover hides the window");
+                            standin::Uncover();
+                          },
+                          [] { RequireShows(ExpectedWindow(true), "uncovered"); }}),
+              testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, WithoutPictureCanvasIsGreyAndClickOnlyRepaints) {
+  EXPECT_EXIT(RunProgram(Failure::kMissingPicture,
+                         {[] { RequireShows(ExpectedWindow(false, false), "no picture"); },
+                          [] {
+                            standin::ClearCalls();
+                            standin::ClickAt(175, 10);
+                          },
+                          [] {
+                            Require(CountOf("BeginPaint") == 1, "the click repaints the window");
+                            RequireShows(ExpectedWindow(false, false), "no picture, clicked");
+                            Require(CountOf("storage 1") == 0, "empty planes take no storage");
+                          }}),
+              testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramDeathTest, RegistrationFailureShowsMessageAndCreatesNoWindow) {
+  EXPECT_EXIT(RunProgram(Failure::kRegisterClass, {},
+                         [](int) {
+                           Require(CountOf("MessageBoxA 16 Error: Error - can't register window "
+                                           "class...\rProgram terminated") == 1,
+                                   "the registration message box, with one carriage return");
+                           Require(Find("CreateWindowExA MinimalApp") == standin::Calls().size(),
+                                   "no window is created");
+                         }),
+              testing::ExitedWithCode(1), "MessageBoxA");
+}
+
+// The fatal report, then the process ends with the condition code
+// 0xC0000029, of which the exit status keeps 0x29; the window was never
+// shown.
+TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
+  EXPECT_EXIT(
+      {
+        standin::OnExitProcess([] {
+          Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
+          Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
+          Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
+          const auto box = std::find_if(
+              standin::Calls().begin(), standin::Calls().end(),
+              [](const std::string& call) { return call.rfind("MessageBoxA 16 ", 0) == 0; });
+          Require(box != standin::Calls().end() && box->find("41") != std::string::npos &&
+                      box->find("insufficient virtual memory") != std::string::npos,
+                  "the report shows 41 and its text with a stop icon");
+        });
+        RunProgram(Failure::kPlaneStorage, {});
+      },
+      testing::ExitedWithCode(0x29), "insufficient virtual memory");
+}
+
+TEST(ProgramDeathTest, GetMessageFailureEndsWinMainWithoutLooping) {
+  EXPECT_EXIT(RunProgram(Failure::kGetMessage, {},
+                         [](int result) {
+                           Require(result != 0, "a non-zero result");
+                           Require(CountOf("GetMessageA") == 1, "GetMessageA is not called again");
+                           Require(CountOf("DispatchMessageA 15") == 0, "nothing is dispatched");
+                         }),
+              testing::ExitedWithCode(1), "");
+}
+
+TEST(ProgramDeathTest, MainWindowFailureEndsWinMainWithoutLooping) {
+  EXPECT_EXIT(RunProgram(Failure::kCreateMainWindow, {},
+                         [](int result) {
+                           Require(result != 0, "a non-zero result");
+                           Require(CountOf("GetMessageA") == 0, "no message loop");
+                           Require(CountOf("ShowWindow 1") == 0, "nothing is shown");
+                         }),
+              testing::ExitedWithCode(1), "");
+}
+
+// After the first click every click draws the same pixels, and neither the
+// platform's objects nor the heap grow.
+TEST(ProgramDeathTest, AThousandClicksLeaveTheWindowAsOneDoes) {
+  struct After {
+    ClientPixels shown;
+    std::size_t objects;
+    std::size_t heap;
+  };
+  static After afterFirst;
+  std::vector<Step> steps{ClickButton, [] {
+                            standin::ClearCalls();
+                            afterFirst.shown = standin::ReadClientPixels(standin::MainWindow());
+                            afterFirst.objects = standin::LiveObjects();
+                            afterFirst.heap = mallinfo2().uordblks;
+                          }};
+  for (int click = 2; click <= 1000; ++click) {
+    steps.push_back(ClickButton);
+    steps.push_back(standin::ClearCalls);
+  }
+  steps.push_back([] {
+    const std::size_t heap = mallinfo2().uordblks;
+    Require(heap <= afterFirst.heap, "the heap does not grow");
+    RequireShows(afterFirst.shown, "after a thousand clicks");
+    RequireShows(ExpectedWindow(true), "after a thousand clicks");
+    Require(standin::LiveObjects() == afterFirst.objects, "no platform objects are left behind");
+  });
+  EXPECT_EXIT(RunProgram(std::move(steps)), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

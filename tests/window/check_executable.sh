@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks what the built program is, as the PE loader will see it: the file
+# format, a GUI-subsystem program importing only the system DLLs it is meant
+# to, and the picture linked as bitmap resource "INK" in US English.
+#
+#   check_executable.sh OBJDUMP EXECUTABLE FORMAT
+#
+# FORMAT is pei-i386 (a PE32 program) or pei-x86-64 (PE32+).
+set -euo pipefail
+
+objdump=$1
+executable=$2
+format=$3
+
+case $format in
+  pei-i386) magic=PE32 ;;
+  pei-x86-64) magic=PE32+ ;;
+  *) echo "unknown format $format" >&2; exit 2 ;;
+esac
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+headers=$("$objdump" -f "$executable")
+details=$("$objdump" -p "$executable")
+
+grep -q "file format $format\$" <<<"$headers" ||
+  fail "file format is not $format: $(grep -o 'file format.*' <<<"$headers")"
+
+grep -Eq "^Magic[[:space:]]+[0-9a-f]+[[:space:]]+\(${magic//+/\\+}\)\$" <<<"$details" ||
+  fail "optional header is not $magic: $(grep '^Magic' <<<"$details")"
+
+grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]' <<<"$details" ||
+  fail "subsystem is not Windows GUI (2): $(grep '^Subsystem' <<<"$details")"
+
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$details" | tr '[:upper:]' '[:lower:]' | sort -u |
+  paste -sd' ' -)
+[ "$imports" = "gdi32.dll kernel32.dll msvcrt.dll user32.dll" ] ||
+  fail "imports are not exactly GDI32, KERNEL32, msvcrt, USER32: $imports"
+
+# The resource directory, one line per leaf: type, name or ID, language, size.
+# Its three levels are told apart by their indentation.
+resources=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$details" | awk '
+  /Entry:|Leaf:/ {
+    depth = index($0, $2)
+    if ($2 == "Leaf:") { size = $6; sub(/,$/, "", size); print type, name, language, size; next }
+    if ($3 == "name:") { match($0, /\]: [^,]+/); key = substr($0, RSTART + 3, RLENGTH - 3) }
+    else { key = $4; sub(/,$/, "", key) }
+    if (!(depth in level)) level[depth] = ++levels
+    if (level[depth] == 1) type = key
+    else if (level[depth] == 2) name = key
+    else language = key
+  }')
+
+grep -qx '0x000002 INK 0x000409 0x0186f8' <<<"$resources" ||
+  fail "no bitmap resource INK, language 0x409, of 100,088 bytes; resources: $resources"
+
+[ "$failures" -eq 0 ] && echo "$executable: $format $magic, GUI, imports $imports, resource INK"
+exit $((failures > 0))

@@ -1,0 +1,145 @@
+// The main window procedure under Win32: what creation leaves on the canvas
+// and in the button, what commands do, and what destruction releases.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "window/app_state.h"
+
+namespace {
+
+constexpr const char* TEST_CLASS = "MainWindowTest";
+
+// The canvas's pixels, row by row, as GetPixel reports them.
+std::vector<ColourWord> CanvasPixels() {
+  std::vector<ColourWord> pixels;
+  for (LONG y = 0; y < appState.clientRect.bottom; ++y)
+    for (LONG x = 0; x < appState.clientRect.right; ++x)
+      pixels.push_back(GetPixel(appState.hdcCanvas, x, y));
+  return pixels;
+}
+
+std::int32_t EmbossedChannel(std::int32_t here, std::int32_t diagonal) {
+  return std::min(255, std::abs(here - diagonal + 128));
+}
+
+// The main window as the program creates it, hidden, with the test program's
+// own copy of the picture.
+class MainWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    appState.hInst = GetModuleHandleA(NULL);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = MainWndProc;
+    windowClass.hInstance = appState.hInst;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = TEST_CLASS;
+    RegisterClassA(&windowClass);
+  }
+
+  void SetUp() override {
+    hwnd =
+        CreateWindowExA(WS_EX_DLGMODALFRAME, TEST_CLASS, "Main window under test",
+                        WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                        0, 0, 480, 210, NULL, NULL, appState.hInst, NULL);
+    ASSERT_NE(hwnd, nullptr);
+    w = appState.pictureInfo.bmWidth;
+    h = appState.pictureInfo.bmHeight;
+  }
+
+  void TearDown() override {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    MSG quit;
+    while (PeekMessageA(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  HWND hwnd = NULL;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+};
+
+TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
+  ASSERT_EQ(w, 225);
+  ASSERT_EQ(h, 148);
+  for (std::int32_t y = 0; y <= h + 1; ++y)
+    for (std::int32_t x = 0; x < appState.clientRect.right; ++x) {
+      // The picture at the corner; its copy sampled one column and one row
+      // in, so the copy's last column and row are background.
+      ColourWord expected = CANVAS_BACKGROUND;
+      if (x < w && y < h)
+        expected = GetPixel(appState.hdcPicture, x, y);
+      else if (x >= w + COPY_GAP + 1 && x <= 2 * w + COPY_GAP && y >= 1 && y <= h) {
+        const std::int32_t sampledX = x - w - COPY_GAP;
+        expected =
+            sampledX < w && y < h ? GetPixel(appState.hdcPicture, sampledX, y) : CANVAS_BACKGROUND;
+      }
+      ASSERT_EQ(GetPixel(appState.hdcCanvas, x, y), expected) << "pixel (" << x << ", " << y << ")";
+    }
+
+  char caption[32] = "";
+  GetWindowTextA(appState.hwndButton, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Emboss image");
+  EXPECT_EQ(GetDlgCtrlID(appState.hwndButton), BUTTON_ID_EMBOSS);
+  RECT button;
+  GetWindowRect(appState.hwndButton, &button);
+  MapWindowPoints(NULL, hwnd, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, 170);
+  EXPECT_EQ(button.top, h + 5);
+  EXPECT_EQ(button.right - button.left, 140);
+  EXPECT_EQ(button.bottom - button.top, 27);
+  EXPECT_TRUE(appState.redPlane.allocated && appState.greenPlane.allocated &&
+              appState.bluePlane.allocated);
+}
+
+TEST_F(MainWindowTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
+  const std::vector<ColourWord> captured = CanvasPixels();
+  const std::int32_t stride = appState.clientRect.right;
+  auto capturedAt = [&](std::int32_t x, std::int32_t y) {
+    return captured[static_cast<std::size_t>(x + y * stride)];
+  };
+  for (WORD notification : {WORD{BN_CLICKED}, WORD{1}, WORD{0xFFFF}}) {
+    SCOPED_TRACE(notification);
+    EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(BUTTON_ID_EMBOSS, notification), 0), 0);
+    for (std::int32_t y = 0; y < appState.clientRect.bottom; ++y)
+      for (std::int32_t x = 0; x < stride; ++x) {
+        // The sample at (i, j) is the captured canvas at (i, j); its
+        // embossed pixel goes where its copy was.
+        const std::int32_t i = x - w - COPY_GAP;
+        ColourWord expected = capturedAt(x, y);
+        if (i >= 1 && i <= w - 1 && y >= 1 && y <= h - 1) {
+          const ColourWord here = capturedAt(i, y);
+          const ColourWord diagonal = capturedAt(i + 1, y + 1);
+          expected = PackRgb(EmbossedChannel(RedOf(here), RedOf(diagonal)),
+                             EmbossedChannel(GreenOf(here), GreenOf(diagonal)),
+                             EmbossedChannel(BlueOf(here), BlueOf(diagonal)));
+        }
+        ASSERT_EQ(GetPixel(appState.hdcCanvas, x, y), expected)
+            << "pixel (" << x << ", " << y << ")";
+      }
+  }
+}
+
+TEST_F(MainWindowTest, CommandsFromOtherControlsChangeNothing) {
+  const std::vector<ColourWord> before = CanvasPixels();
+  for (WPARAM wParam : {WPARAM{2}, WPARAM{0}, MAKEWPARAM(2, BN_CLICKED), WPARAM{0x10000}}) {
+    EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, wParam, 0), 0) << wParam;
+    EXPECT_EQ(CanvasPixels(), before) << wParam;
+  }
+}
+
+TEST_F(MainWindowTest, DestructionReleasesThePlanesAndPostsQuit) {
+  DestroyWindow(hwnd);
+  EXPECT_FALSE(appState.redPlane.allocated);
+  EXPECT_FALSE(appState.greenPlane.allocated);
+  EXPECT_FALSE(appState.bluePlane.allocated);
+  MSG quit;
+  ASSERT_TRUE(PeekMessageA(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The off-screen canvas: built once when the main window is created, drawn on
+// by the passes, copied to the window on every paint.
+#include <algorithm>
+#include <cstddef>
+
+#include "window/app_state.h"
+#include "window/canvas_surface.h"
+
+void BuildCanvas(HWND hwnd) {
+  GetClientRect(hwnd, &appState.clientRect);
+  appState.hbmPicture = LoadBitmapA(appState.hInst, PICTURE_RESOURCE);
+  appState.hdcWindow = GetDC(hwnd);
+  appState.hdcCanvas = CreateCompatibleDC(appState.hdcWindow);
+  appState.hdcPicture = CreateCompatibleDC(appState.hdcWindow);
+  // Compatible with the window, so the canvas holds the display's colours.
+  HBITMAP hbmCanvas = CreateCompatibleBitmap(appState.hdcWindow, appState.clientRect.right,
+                                             appState.clientRect.bottom);
+  ReleaseDC(hwnd, appState.hdcWindow);
+  SelectObject(appState.hdcCanvas, hbmCanvas);
+
+  HBRUSH brush = CreateSolidBrush(CANVAS_BACKGROUND);
+  FillRect(appState.hdcCanvas, &appState.clientRect, brush);
+  DeleteObject(brush);
+
+  GetObjectA(appState.hbmPicture, static_cast<int>(sizeof appState.pictureInfo),
+             &appState.pictureInfo);
+  SelectObject(appState.hdcPicture, appState.hbmPicture);
+  BitBlt(appState.hdcCanvas, 0, 0, appState.pictureInfo.bmWidth, appState.pictureInfo.bmHeight,
+         appState.hdcPicture, 0, 0, SRCCOPY);
+}
+
+void PresentCanvas(HWND hwnd) {
+  appState.hdcWindow = BeginPaint(hwnd, &appState.paintInfo);
+  BitBlt(appState.hdcWindow, 0, 0, appState.clientRect.right, appState.clientRect.bottom,
+         appState.hdcCanvas, 0, 0, SRCCOPY);
+  EndPaint(hwnd, &appState.paintInfo);
+}
+
+namespace {
+
+// The part of a requested block that lies on the canvas, in canvas
+// coordinates.
+struct Overlap {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t width;
+  std::int32_t height;
+};
+
+Overlap OverlapWithCanvas(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t x,
+                          std::int32_t y, std::int32_t width, std::int32_t height) {
+  const std::int32_t left = std::max(x, 0);
+  const std::int32_t top = std::max(y, 0);
+  const std::int32_t right = std::min(x + width, canvasWidth);
+  const std::int32_t bottom = std::min(y + height, canvasHeight);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// The go-between for block copies: a top-down 32-bit device-independent
+// bitmap selected into its own memory context, its pixels RGBQUADs row after
+// row. Kept for the life of the process and only ever grown, like the canvas
+// itself: the passes copy many strips, and fresh bitmap memory costs far more
+// to touch the first time than the copy itself.
+struct BlockBitmap {
+  HDC hdc;
+  HBITMAP hbm;
+  RGBQUAD* pixels;
+  std::int32_t width;
+  std::int32_t height;
+};
+
+BlockBitmap blockBitmap{};
+
+// Makes the block bitmap at least width x height; false if it cannot.
+bool ReserveBlockBitmap(HDC hdcLike, std::int32_t width, std::int32_t height) {
+  if (blockBitmap.hbm != NULL && width <= blockBitmap.width && height <= blockBitmap.height)
+    return true;
+  width = std::max(width, blockBitmap.width);
+  height = std::max(height, blockBitmap.height);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = static_cast<DWORD>(sizeof info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = NULL;
+  HBITMAP hbm = CreateDIBSection(hdcLike, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+  if (hbm == NULL) return false;
+  if (blockBitmap.hdc == NULL) blockBitmap.hdc = CreateCompatibleDC(hdcLike);
+  SelectObject(blockBitmap.hdc, hbm);
+  if (blockBitmap.hbm != NULL) DeleteObject(blockBitmap.hbm);
+  blockBitmap = {blockBitmap.hdc, hbm, static_cast<RGBQUAD*>(bits), width, height};
+  return true;
+}
+
+std::size_t Offset(std::int32_t column, std::int32_t row, std::int32_t width) {
+  return static_cast<std::size_t>(column) +
+         static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+}
+
+}  // namespace
+
+CanvasSurface::CanvasSurface(HDC hdc) : hdc_(hdc) {
+  BITMAP bitmapInfo{};
+  GetObjectA(GetCurrentObject(hdc, OBJ_BITMAP), static_cast<int>(sizeof bitmapInfo), &bitmapInfo);
+  width_ = bitmapInfo.bmWidth;
+  height_ = bitmapInfo.bmHeight;
+  trueColour_ = bitmapInfo.bmBitsPixel == 24 || bitmapInfo.bmBitsPixel == 32;
+}
+
+ColourWord CanvasSurface::Read(std::int32_t x, std::int32_t y) { return GetPixel(hdc_, x, y); }
+
+void CanvasSurface::Write(std::int32_t x, std::int32_t y, ColourWord c) {
+  SetPixelV(hdc_, x, y, c);
+}
+
+void CanvasSurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height, ColourWord* buffer) {
+  const Overlap overlap = OverlapWithCanvas(width_, height_, x, y, width, height);
+  if (!trueColour_ || overlap.width == 0 || overlap.height == 0 ||
+      !ReserveBlockBitmap(hdc_, overlap.width, overlap.height)) {
+    PixelSurface::ReadBlock(x, y, width, height, buffer);
+    return;
+  }
+  BitBlt(blockBitmap.hdc, 0, 0, overlap.width, overlap.height, hdc_, overlap.left, overlap.top,
+         SRCCOPY);
+  // The blit may still be queued; the pixels are read straight from memory.
+  GdiFlush();
+  std::fill_n(buffer, Offset(0, height, width), INVALID_COLOUR);
+  for (std::int32_t row = 0; row < overlap.height; ++row) {
+    const RGBQUAD* source = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
+    ColourWord* target = buffer + Offset(overlap.left - x, overlap.top - y + row, width);
+    for (std::int32_t column = 0; column < overlap.width; ++column)
+      target[column] =
+          PackRgb(source[column].rgbRed, source[column].rgbGreen, source[column].rgbBlue);
+  }
+}
+
+void CanvasSurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, const ColourWord* buffer) {
+  const Overlap overlap = OverlapWithCanvas(width_, height_, x, y, width, height);
+  if (!trueColour_ || overlap.width == 0 || overlap.height == 0 ||
+      !ReserveBlockBitmap(hdc_, overlap.width, overlap.height)) {
+    PixelSurface::WriteBlock(x, y, width, height, buffer);
+    return;
+  }
+  for (std::int32_t row = 0; row < overlap.height; ++row) {
+    const ColourWord* source = buffer + Offset(overlap.left - x, overlap.top - y + row, width);
+    RGBQUAD* target = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
+    for (std::int32_t column = 0; column < overlap.width; ++column) {
+      target[column].rgbRed = static_cast<BYTE>(RedOf(source[column]));
+      target[column].rgbGreen = static_cast<BYTE>(GreenOf(source[column]));
+      target[column].rgbBlue = static_cast<BYTE>(BlueOf(source[column]));
+      target[column].rgbReserved = 0;
+    }
+  }
+  BitBlt(hdc_, overlap.left, overlap.top, overlap.width, overlap.height, blockBitmap.hdc, 0, 0,
+         SRCCOPY);
+}
