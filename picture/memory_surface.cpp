@@ -74,3 +74,13 @@ void MemorySurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t widt
         buffer + row * width + columns.begin,
         static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
 }
+
+PixelMemory MemorySurface::BlockMemory(std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height) {
+  const Span columns = Clip(x, width, width_);
+  const Span rows = Clip(y, height, height_);
+  const bool inside = width > 0 && height > 0 && columns.begin == 0 && columns.end == width &&
+                      rows.begin == 0 && rows.end == height;
+  if (!inside) return {nullptr, 0};
+  return {RowAt(x, y), width_};
+}

@@ -91,6 +91,13 @@ using FatalReport = void (*)(const FatalError& error);
 void InstallFatalReport(FatalReport report);
 [[noreturn]] void RaiseFatal(const FatalError& error);
 
+// Pixel (x + column, y + row) of a rectangle held in memory is
+// first[row * rowStride + column].
+struct PixelMemory {
+  ColourWord* first;
+  std::ptrdiff_t rowStride;
+};
+
 // What the passes need of a drawing surface. Coordinates are pixels from the
 // top-left corner. A read outside the surface gives INVALID_COLOUR, a write
 // outside it is ignored, and a write is visible to every later read.
@@ -109,6 +116,13 @@ class PixelSurface {
                          ColourWord* buffer);
   virtual void WriteBlock(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                           const ColourWord* buffer);
+
+  // For a surface that keeps its pixels in memory: where the rectangle's
+  // pixels lie, when all of them lie inside the surface, so the passes can
+  // work on them in place instead of copying them through a buffer. By
+  // default, and for a rectangle not wholly inside, first is null.
+  virtual PixelMemory BlockMemory(std::int32_t x, std::int32_t y, std::int32_t width,
+                                  std::int32_t height);
 };
 
 // The copy of surface pixel (x, y) is drawn at (x + w + COPY_GAP, y).

@@ -13,3 +13,7 @@ void PixelSurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t width
     for (std::int32_t column = 0; column < width; ++column)
       Write(x + column, y + row, *buffer++);
 }
+
+PixelMemory PixelSurface::BlockMemory(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  return {nullptr, 0};
+}
