@@ -39,7 +39,7 @@ void PresentCanvas(HWND hwnd) {
 namespace {
 
 // The part of a requested block that lies on the canvas, in canvas
-// coordinates.
+// coordinates. The far edges are found in 64 bits, so no block overflows.
 struct Overlap {
   std::int32_t left;
   std::int32_t top;
@@ -51,20 +51,22 @@ Overlap OverlapWithCanvas(std::int32_t canvasWidth, std::int32_t canvasHeight, s
                           std::int32_t y, std::int32_t width, std::int32_t height) {
   const std::int32_t left = std::max(x, 0);
   const std::int32_t top = std::max(y, 0);
-  const std::int32_t right = std::min(x + width, canvasWidth);
-  const std::int32_t bottom = std::min(y + height, canvasHeight);
+  const auto right =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x} + width, canvasWidth));
+  const auto bottom =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{y} + height, canvasHeight));
   return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
 // The go-between for block copies: a top-down 32-bit device-independent
-// bitmap selected into its own memory context, its pixels RGBQUADs row after
+// bitmap selected into its own memory context, its pixels 32-bit words row after
 // row. Kept for the life of the process and only ever grown, like the canvas
 // itself: the passes copy many strips, and fresh bitmap memory costs far more
 // to touch the first time than the copy itself.
 struct BlockBitmap {
   HDC hdc;
   HBITMAP hbm;
-  RGBQUAD* pixels;
+  DWORD* pixels;
   std::int32_t width;
   std::int32_t height;
 };
@@ -90,8 +92,15 @@ bool ReserveBlockBitmap(HDC hdcLike, std::int32_t width, std::int32_t height) {
   if (blockBitmap.hdc == NULL) blockBitmap.hdc = CreateCompatibleDC(hdcLike);
   SelectObject(blockBitmap.hdc, hbm);
   if (blockBitmap.hbm != NULL) DeleteObject(blockBitmap.hbm);
-  blockBitmap = {blockBitmap.hdc, hbm, static_cast<RGBQUAD*>(bits), width, height};
+  blockBitmap = {blockBitmap.hdc, hbm, static_cast<DWORD*>(bits), width, height};
   return true;
+}
+
+// A 32-bit DIB pixel read as a 32-bit word is 0x00RRGGBB (its bytes are blue,
+// green, red, unused); a colour word is 0x00BBGGRR. Either becomes the other
+// by swapping its lowest and third bytes, which leaves bits 24-31 clear.
+constexpr std::uint32_t SwapRedAndBlue(std::uint32_t word) {
+  return (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
 }
 
 std::size_t Offset(std::int32_t column, std::int32_t row, std::int32_t width) {
@@ -129,11 +138,10 @@ void CanvasSurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width
   GdiFlush();
   std::fill_n(buffer, Offset(0, height, width), INVALID_COLOUR);
   for (std::int32_t row = 0; row < overlap.height; ++row) {
-    const RGBQUAD* source = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
+    const DWORD* source = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
     ColourWord* target = buffer + Offset(overlap.left - x, overlap.top - y + row, width);
     for (std::int32_t column = 0; column < overlap.width; ++column)
-      target[column] =
-          PackRgb(source[column].rgbRed, source[column].rgbGreen, source[column].rgbBlue);
+      target[column] = SwapRedAndBlue(source[column]);
   }
 }
 
@@ -147,13 +155,9 @@ void CanvasSurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t widt
   }
   for (std::int32_t row = 0; row < overlap.height; ++row) {
     const ColourWord* source = buffer + Offset(overlap.left - x, overlap.top - y + row, width);
-    RGBQUAD* target = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
-    for (std::int32_t column = 0; column < overlap.width; ++column) {
-      target[column].rgbRed = static_cast<BYTE>(RedOf(source[column]));
-      target[column].rgbGreen = static_cast<BYTE>(GreenOf(source[column]));
-      target[column].rgbBlue = static_cast<BYTE>(BlueOf(source[column]));
-      target[column].rgbReserved = 0;
-    }
+    DWORD* target = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
+    for (std::int32_t column = 0; column < overlap.width; ++column)
+      target[column] = SwapRedAndBlue(source[column]);
   }
   BitBlt(hdc_, overlap.left, overlap.top, overlap.width, overlap.height, blockBitmap.hdc, 0, 0,
          SRCCOPY);
