@@ -10,22 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "picture/memory_surface.h"
 #include "window/app_state.h"
 #include "window/canvas_surface.h"
 
 namespace {
-
-// The passes on the canvas without its block access: the base class walks
-// every block pixel by pixel.
-class PixelByPixelCanvas final : public PixelSurface {
- public:
-  explicit PixelByPixelCanvas(HDC hdc) : canvas_(hdc) {}
-  ColourWord Read(std::int32_t x, std::int32_t y) override { return canvas_.Read(x, y); }
-  void Write(std::int32_t x, std::int32_t y, ColourWord c) override { canvas_.Write(x, y, c); }
-
- private:
-  CanvasSurface canvas_;
-};
 
 struct Canvas {
   HDC hdc;
@@ -96,7 +85,8 @@ bool Compare(std::int32_t w, std::int32_t h) {
   const Canvas blockCanvas = CreateCanvas(w, h, picture);
   const Canvas pixelCanvas = CreateCanvas(w, h, picture);
   CanvasSurface block(blockCanvas.hdc);
-  PixelByPixelCanvas pixel(pixelCanvas.hdc);
+  CanvasSurface canvasForPixels(pixelCanvas.hdc);
+  PixelByPixelSurface pixel(canvasForPixels);
   Planes blockPlanes{};
   Planes pixelPlanes{};
   for (Planes* planes : {&blockPlanes, &pixelPlanes})

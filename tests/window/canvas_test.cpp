@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "picture/memory_surface.h"
 #include "window/canvas_surface.h"
 
 namespace {
@@ -174,18 +175,6 @@ INSTANTIATE_TEST_SUITE_P(CanvasKinds, CanvasSurfaceTest,
                                          CanvasKind::DIB_24_BITS, CanvasKind::DIB_16_BITS),
                          KindName);
 
-// The canvas's own pixels one at a time, as the passes would see a canvas
-// without block access.
-class PixelByPixelCanvas final : public PixelSurface {
- public:
-  explicit PixelByPixelCanvas(HDC hdc) : canvas_(hdc) {}
-  ColourWord Read(std::int32_t x, std::int32_t y) override { return canvas_.Read(x, y); }
-  void Write(std::int32_t x, std::int32_t y, ColourWord c) override { canvas_.Write(x, y, c); }
-
- private:
-  CanvasSurface canvas_;
-};
-
 // A picture of more than one strip, on a canvas too narrow for the whole copy
 // and too low for the sampled row below the picture.
 TEST(CanvasPassesTest, PassesDrawTheSamePixelsWithBlockAccessAsPixelByPixel) {
@@ -211,7 +200,8 @@ TEST(CanvasPassesTest, PassesDrawTheSamePixelsWithBlockAccessAsPixelByPixel) {
     for (ChannelPlane& plane : channels)
       AllocatePlane(plane, w, h);
   CanvasSurface blockCanvas(hdcBlock);
-  PixelByPixelCanvas pixelCanvas(hdcPixel);
+  CanvasSurface canvasForPixels(hdcPixel);
+  PixelByPixelSurface pixelCanvas(canvasForPixels);
   CapturePass(blockCanvas, planes[0][0], planes[0][1], planes[0][2], w, h);
   CapturePass(pixelCanvas, planes[1][0], planes[1][1], planes[1][2], w, h);
   for (std::int32_t y = -1; y <= h; ++y)
