@@ -93,25 +93,15 @@ void MemcpyBaseline(benchmark::State& state, PictureSize size) {
   SetPixelCounter(state, size);
 }
 
-template <bool PIXEL_BY_PIXEL>
-void Capture(benchmark::State& state, PictureSize size) {
+// One pass over the in-memory surface, either with its fast block access or
+// through pixel access alone.
+template <auto PASS, bool PIXEL_BY_PIXEL>
+void Pass(benchmark::State& state, PictureSize size) {
   Scene scene(size);
   PixelByPixelSurface pixels(scene.surface);
   PixelSurface& surface = PIXEL_BY_PIXEL ? static_cast<PixelSurface&>(pixels) : scene.surface;
   for (auto _ : state) {
-    CapturePass(surface, scene.red, scene.green, scene.blue, scene.w, scene.h);
-    benchmark::ClobberMemory();
-  }
-  SetPixelCounter(state, size);
-}
-
-template <bool PIXEL_BY_PIXEL>
-void Emboss(benchmark::State& state, PictureSize size) {
-  Scene scene(size);
-  PixelByPixelSurface pixels(scene.surface);
-  PixelSurface& surface = PIXEL_BY_PIXEL ? static_cast<PixelSurface&>(pixels) : scene.surface;
-  for (auto _ : state) {
-    EmbossPass(surface, scene.red, scene.green, scene.blue, scene.w, scene.h);
+    PASS(surface, scene.red, scene.green, scene.blue, scene.w, scene.h);
     benchmark::ClobberMemory();
   }
   SetPixelCounter(state, size);
@@ -140,11 +130,11 @@ void Register(const std::string& what, PictureSize size,
 void RegisterAll() {
   for (std::size_t s = 0; s < std::size(SIZES); ++s) {
     Register("memcpy", SIZES[s], MemcpyBaseline);
-    Register("CapturePass/MemorySurface", SIZES[s], Capture<false>);
-    Register("EmbossPass/MemorySurface", SIZES[s], Emboss<false>);
+    Register("CapturePass/MemorySurface", SIZES[s], Pass<CapturePass, false>);
+    Register("EmbossPass/MemorySurface", SIZES[s], Pass<EmbossPass, false>);
     if (s < PIXEL_BY_PIXEL_SIZES) {
-      Register("CapturePass/PixelByPixel", SIZES[s], Capture<true>);
-      Register("EmbossPass/PixelByPixel", SIZES[s], Emboss<true>);
+      Register("CapturePass/PixelByPixel", SIZES[s], Pass<CapturePass, true>);
+      Register("EmbossPass/PixelByPixel", SIZES[s], Pass<EmbossPass, true>);
     }
   }
 }

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "tests/expected_canvas.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ constexpr const char* CLASS_NAME = "MinimalApp";
 constexpr const char* TITLE = "Embossed Image Sample. (QPX 6.1)";
 constexpr const char* BUTTON_TEXT = "Emboss image";
 constexpr int BUTTON_ID = 1;
-constexpr ColourWord CANVAS_GREY = PackRgb(100, 100, 100);
 constexpr LONG MAIN_STYLE =
     WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE;
 
@@ -120,18 +119,9 @@ Pixels LoadPicture(const char* programPath) {
 // What the client area must show: the grey canvas with the picture at (0, 0)
 // and its copy after the capture; the embossed copy once `emboss` is set.
 Pixels ExpectedClient(const Pixels& picture, int width, int height, bool emboss) {
-  MemorySurface canvas(width, height, CANVAS_GREY);
-  canvas.WriteBlock(0, 0, picture.width, picture.height, picture.words.data());
-  ChannelPlane red{}, green{}, blue{};
-  AllocatePlane(red, picture.width, picture.height);
-  AllocatePlane(green, picture.width, picture.height);
-  AllocatePlane(blue, picture.width, picture.height);
-  CapturePass(canvas, red, green, blue, picture.width, picture.height);
-  if (emboss) EmbossPass(canvas, red, green, blue, picture.width, picture.height);
-  ReleasePlane(red);
-  ReleasePlane(green);
-  ReleasePlane(blue);
-  return {width, height, canvas.Pixels()};
+  return {
+      width, height,
+      ExpectedCanvas(picture.words, picture.width, picture.height, width, height, emboss).Pixels()};
 }
 
 // What is on the screen in the window's client area. Read through the

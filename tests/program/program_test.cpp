@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/memory_surface.h"
 #include "platform/driver.h"
+#include "tests/expected_canvas.h"
 #include "window/app_state.h"
 
 namespace {
@@ -87,20 +87,10 @@ constexpr RECT ButtonRect(LONG pictureHeight) {
 // embossed copy, grey) with the button over it.
 ClientPixels ExpectedWindow(bool embossed, bool withPicture = true) {
   const Picture picture = withPicture ? ReadInk() : Picture{0, 0, {}};
-  MemorySurface canvas(CLIENT_WIDTH, CLIENT_HEIGHT, PackRgb(100, 100, 100));
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x)
-      canvas.Write(x, y, picture.pixels[static_cast<std::size_t>(y * picture.width + x)]);
-  ChannelPlane red{}, green{}, blue{};
-  AllocatePlane(red, picture.width, picture.height);
-  AllocatePlane(green, picture.width, picture.height);
-  AllocatePlane(blue, picture.width, picture.height);
-  CapturePass(canvas, red, green, blue, picture.width, picture.height);
-  if (embossed) EmbossPass(canvas, red, green, blue, picture.width, picture.height);
-  ReleasePlane(red);
-  ReleasePlane(green);
-  ReleasePlane(blue);
-  ClientPixels expected{CLIENT_WIDTH, CLIENT_HEIGHT, canvas.Pixels()};
+  ClientPixels expected{CLIENT_WIDTH, CLIENT_HEIGHT,
+                        ExpectedCanvas(picture.pixels, picture.width, picture.height, CLIENT_WIDTH,
+                                       CLIENT_HEIGHT, embossed)
+                            .Pixels()};
   const RECT button = ButtonRect(picture.height);
   for (LONG y = button.top; y < button.bottom; ++y)
     for (LONG x = button.left; x < button.right; ++x)
