@@ -386,13 +386,14 @@ Figure CanvasFigure(Program& program) {
   return figure;
 }
 
-// The client area of the maximised window, at half size: the canvas keeps
-// the size it was built with, and the class's white brush fills the rest.
+// The client area of the window maximised on a 1024 x 768 screen (all of it
+// below the caption), at half size: the canvas keeps the size it was built
+// with, and the class's white brush fills the rest.
 Figure MaximisedFigure(Program& program) {
   constexpr std::int32_t left = 16;
   constexpr std::int32_t top = 16;
   constexpr std::int32_t clientWidth = 1024 / 2;
-  constexpr std::int32_t clientHeight = 600 / 2;
+  constexpr std::int32_t clientHeight = 749 / 2;
   Figure figure = BlankFigure("maximised", left + clientWidth + left, top + clientHeight + 40);
   FillRect(figure, {left, top, clientWidth, clientHeight}, WHITE);
   for (std::int32_t y = 0; y < CLIENT_HEIGHT / 2; ++y)
@@ -420,7 +421,8 @@ Figure MaximisedFigure(Program& program) {
            std::to_string(CLIENT_HEIGHT) + " at (0, 0)");
   CentredText(figure, left + clientWidth / 2, top + clientHeight * 3 / 4, 11, INK,
               "the rest of the client area: the class's white brush");
-  Text(figure, left, top + clientHeight + 26, 11, INK, "the maximised window's client area");
+  Text(figure, left, top + clientHeight + 26, 11, INK,
+       "maximised on a 1024 x 768 screen: the client area, at half size");
   return figure;
 }
 
