@@ -152,6 +152,22 @@ void Paste(Figure& figure, std::int32_t x, std::int32_t y, MemorySurface& surfac
     }
 }
 
+// A surface at half its size, each pixel the mean of four.
+void PasteHalfSize(Figure& figure, std::int32_t x, std::int32_t y, MemorySurface& surface) {
+  for (std::int32_t row = 0; row < surface.Height() / 2; ++row)
+    for (std::int32_t column = 0; column < surface.Width() / 2; ++column) {
+      std::int32_t sum[3] = {0, 0, 0};
+      for (std::int32_t dy = 0; dy < 2; ++dy)
+        for (std::int32_t dx = 0; dx < 2; ++dx) {
+          const ColourWord c = surface.Read(2 * column + dx, 2 * row + dy);
+          sum[0] += RedOf(c);
+          sum[1] += GreenOf(c);
+          sum[2] += BlueOf(c);
+        }
+      figure.pixels.Write(x + column, y + row, PackRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4));
+    }
+}
+
 // A surface seen one colour channel at a time, as a grey image.
 MemorySurface ChannelImage(MemorySurface& surface, Rect source,
                            ChannelValue (*channel)(ColourWord)) {
@@ -396,18 +412,7 @@ Figure MaximisedFigure(Program& program) {
   constexpr std::int32_t clientHeight = 749 / 2;
   Figure figure = BlankFigure("maximised", left + clientWidth + left, top + clientHeight + 40);
   FillRect(figure, {left, top, clientWidth, clientHeight}, WHITE);
-  for (std::int32_t y = 0; y < CLIENT_HEIGHT / 2; ++y)
-    for (std::int32_t x = 0; x < CLIENT_WIDTH / 2; ++x) {
-      std::int32_t sum[3] = {0, 0, 0};
-      for (std::int32_t dy = 0; dy < 2; ++dy)
-        for (std::int32_t dx = 0; dx < 2; ++dx) {
-          const ColourWord c = program.canvas.Read(2 * x + dx, 2 * y + dy);
-          sum[0] += RedOf(c);
-          sum[1] += GreenOf(c);
-          sum[2] += BlueOf(c);
-        }
-      figure.pixels.Write(left + x, top + y, PackRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4));
-    }
+  PasteHalfSize(figure, left, top, program.canvas);
   const Rect button = ButtonRect(program.h);
   const Rect halfButton{left + button.x / 2, top + button.y / 2, button.width / 2,
                         button.height / 2};
@@ -604,6 +609,106 @@ Figure ChannelsFigure(Program& program) {
   return figure;
 }
 
+// A surface without memory of its own to offer, as the canvas: the passes
+// go through its block access, and it notes every block they ask for.
+class RecordingSurface final : public PixelSurface {
+ public:
+  explicit RecordingSurface(MemorySurface& pixels) : pixels_(pixels) {}
+
+  ColourWord Read(std::int32_t x, std::int32_t y) override { return pixels_.Read(x, y); }
+  void Write(std::int32_t x, std::int32_t y, ColourWord c) override { pixels_.Write(x, y, c); }
+  void ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 ColourWord* buffer) override {
+    reads.push_back({x, y, width, height});
+    pixels_.ReadBlock(x, y, width, height, buffer);
+  }
+  void WriteBlock(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  const ColourWord* buffer) override {
+    writes.push_back({x, y, width, height});
+    pixels_.WriteBlock(x, y, width, height, buffer);
+  }
+
+  std::vector<Rect> reads;
+  std::vector<Rect> writes;
+
+ private:
+  MemorySurface& pixels_;
+};
+
+// Every other block tinted, and each outlined, on a copy of the canvas.
+void MarkBlocks(MemorySurface& canvas, const std::vector<Rect>& blocks, ColourWord colour) {
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const Rect& block = blocks[k];
+    for (std::int32_t y = block.y; y < block.y + block.height; ++y)
+      for (std::int32_t x = block.x; x < block.x + block.width; ++x) {
+        const ColourWord c = canvas.Read(x, y);
+        const std::int32_t weight = k % 2 == 0 ? 1 : 0;
+        const bool edge = y < block.y + 2 || y >= block.y + block.height - 2 || x < block.x + 2 ||
+                          x >= block.x + block.width - 2;
+        if (edge)
+          canvas.Write(x, y, colour);
+        else if (weight != 0)
+          canvas.Write(x, y,
+                       PackRgb((RedOf(c) + RedOf(colour)) / 2, (GreenOf(c) + GreenOf(colour)) / 2,
+                               (BlueOf(c) + BlueOf(colour)) / 2));
+      }
+  }
+}
+
+// The blocks each pass asks of a surface that, like the canvas, offers no
+// memory of its own: strips of rows, each read (capture) and written in one
+// call, shown on the canvas at half size.
+Figure StripsFigure(const Picture& picture) {
+  constexpr std::int32_t margin = 12;
+  constexpr std::int32_t titleHeight = 20;
+  const std::int32_t panelWidth = CLIENT_WIDTH / 2;
+  const std::int32_t panelHeight = CLIENT_HEIGHT / 2;
+  const std::int32_t textX = margin + panelWidth + 16;
+  Figure figure =
+      BlankFigure("strips", textX + 300, margin + 2 * (titleHeight + panelHeight) + 16 + margin);
+  const std::int32_t w = picture.w;
+  const std::int32_t h = picture.h;
+  MemorySurface canvas(CLIENT_WIDTH, CLIENT_HEIGHT, CANVAS_GREY);
+  canvas.WriteBlock(0, 0, w, h, picture.pixels.data());
+  ChannelPlane red{}, green{}, blue{};
+  AllocatePlane(red, w, h);
+  AllocatePlane(green, w, h);
+  AllocatePlane(blue, w, h);
+
+  RecordingSurface capture(canvas);
+  CapturePass(capture, red, green, blue, w, h);
+  MemorySurface captureView = canvas;
+  MarkBlocks(captureView, capture.reads, PICTURE_MARK);
+  MarkBlocks(captureView, capture.writes, COPY_MARK);
+  RecordingSurface emboss(canvas);
+  EmbossPass(emboss, red, green, blue, w, h);
+  MemorySurface embossView = canvas;
+  MarkBlocks(embossView, emboss.writes, COPY_MARK);
+  ReleasePlane(red);
+  ReleasePlane(green);
+  ReleasePlane(blue);
+
+  const auto panel = [&](std::int32_t top, MemorySurface& view, const std::string& title,
+                         const std::vector<Rect>& strips) {
+    Text(figure, margin, top + 13, 11, INK, title);
+    PasteHalfSize(figure, margin, top + titleHeight, view);
+    // Each strip's rows beside its middle, kept apart where strips are thin.
+    std::int32_t lastY = 0;
+    for (const Rect& strip : strips) {
+      const std::int32_t y =
+          std::max(top + titleHeight + (2 * strip.y + strip.height) / 4 + 4, lastY + 12);
+      Text(figure, textX, y, 10, INK,
+           "rows " + std::to_string(strip.y) + "-" + std::to_string(strip.y + strip.height - 1));
+      lastY = y;
+    }
+  };
+  panel(margin, captureView,
+        "CapturePass: per strip, one ReadBlock (blue), one WriteBlock (orange)", capture.writes);
+  panel(margin + titleHeight + panelHeight + 16, embossView,
+        "EmbossPass: per strip, one WriteBlock (orange); it reads only the planes", emboss.writes);
+  return figure;
+}
+
 // The canvas after one click, as the window shows it under the button.
 Figure EmbossedCanvasFigure(Program& program) {
   constexpr std::int32_t margin = 12;
@@ -644,13 +749,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[2];
-  Program program = RunProgram(ReadBitmap(argv[1]));
+  const Picture picture = ReadBitmap(argv[1]);
+  Program program = RunProgram(picture);
   Write(CanvasFigure(program), directory);
   Write(MaximisedFigure(program), directory);
   Write(EmbossRuleFigure(), directory);
   Write(WorkedExampleFigure(), directory);
   Write(ChannelsFigure(program), directory);
   Write(EmbossedCanvasFigure(program), directory);
+  Write(StripsFigure(picture), directory);
   ReleasePlane(program.red);
   ReleasePlane(program.green);
   ReleasePlane(program.blue);
