@@ -478,7 +478,10 @@ Figure EmbossRuleFigure() {
   for (const std::int32_t d : {-255, -128, 0, 127}) {
     const std::int32_t v = EmbossedChannel(d);
     FillRect(figure, {xOf(d) - 3, yOf(v) - 3, 7, 7}, COPY_MARK);
-    const std::string point = "(" + std::to_string(d) + ", " + std::to_string(v) + ")";
+    // Built up piece by piece: GCC 12 at -O3 warns wrongly about a string
+    // that starts with a short literal and a negative number.
+    std::string point = "(";
+    point += std::to_string(d) + ", " + std::to_string(v) + ")";
     if (d == 127)
       RightAlignedText(figure, xOf(d) - 14, yOf(v) + 14, 11, INK, point);
     else if (d == -128)
