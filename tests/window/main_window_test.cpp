@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +95,20 @@ TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
   EXPECT_EQ(button.bottom - button.top, 27);
   EXPECT_TRUE(appState.redPlane.allocated && appState.greenPlane.allocated &&
               appState.bluePlane.allocated);
+}
+
+// GetObjectA fills the whole BITMAP the program keeps: 24 bytes in a 32-bit
+// program, 32 in a 64-bit one, whose bits pointer is 8 bytes and aligned.
+TEST_F(MainWindowTest, GetObjectFillsTheWholePictureRecord) {
+  constexpr int RECORD_BYTES = sizeof(void*) == 4 ? 24 : 32;
+  BITMAP info{};
+  ASSERT_EQ(sizeof info, static_cast<std::size_t>(RECORD_BYTES));
+  EXPECT_EQ(GetObjectA(appState.hbmPicture, RECORD_BYTES, &info), RECORD_BYTES);
+  EXPECT_EQ(info.bmWidth, 225);
+  EXPECT_EQ(info.bmHeight, 148);
+  EXPECT_EQ(info.bmPlanes, 1);
+  EXPECT_EQ(appState.pictureInfo.bmWidthBytes, info.bmWidthBytes);
+  EXPECT_EQ(appState.pictureInfo.bmBitsPixel, info.bmBitsPixel);
 }
 
 TEST_F(MainWindowTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
