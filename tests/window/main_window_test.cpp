@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,8 +100,8 @@ TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
 // program, 32 in a 64-bit one, whose bits pointer is 8 bytes and aligned.
 TEST_F(MainWindowTest, GetObjectFillsTheWholePictureRecord) {
   constexpr int RECORD_BYTES = sizeof(void*) == 4 ? 24 : 32;
+  static_assert(sizeof(BITMAP) == RECORD_BYTES);
   BITMAP info{};
-  ASSERT_EQ(sizeof info, static_cast<std::size_t>(RECORD_BYTES));
   EXPECT_EQ(GetObjectA(appState.hbmPicture, RECORD_BYTES, &info), RECORD_BYTES);
   EXPECT_EQ(info.bmWidth, 225);
   EXPECT_EQ(info.bmHeight, 148);
