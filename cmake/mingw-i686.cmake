@@ -3,5 +3,6 @@ set(MINGW_TRIPLET i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
 
-# 32-bit Windows programs cannot run on a kernel without 32-bit support, so
-# the tests of this build are the static checks of the executable; no emulator.
+# Tests and benchmarks run under Wine as 32-bit programs. Where this machine
+# cannot run those, wine-run says why and the tests are reported as skipped.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)

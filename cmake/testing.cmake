@@ -1,13 +1,19 @@
 # The one way a test is added: add_test with NAME and COMMAND, the form to
 # which CMake applies the cross-compiling emulator (Wine for Windows builds).
 # Further arguments are passed to the test program. A cross build with no
-# emulator (the 32-bit Windows build on a 64-bit-only host) builds its tests
-# but has nothing to run them.
+# emulator builds its tests but has nothing to run them. wine-run ends with
+# EMBOSS_CANNOT_RUN_HERE, after saying why, where this machine cannot run the
+# program at all (a 32-bit one without a 32-bit Wine): ctest reports that as
+# skipped, never as passed.
+set(EMBOSS_CANNOT_RUN_HERE 77)
 function(emboss_add_test target)
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()
   endif()
   add_test(NAME ${target} COMMAND ${target} ${ARGN})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE ${EMBOSS_CANNOT_RUN_HERE})
+  endif()
 endfunction()
 
 # The project's own targets get the warning flags; third-party code does not.

@@ -307,6 +307,22 @@ Program Start(const char* programPath, const char* arguments) {
   return program;
 }
 
+// A 32-bit program on a 64-bit system runs under WoW64; a 64-bit program, or
+// any program on a 32-bit system, runs natively.
+void CheckProcessBitness(const char* programPath, HANDLE process) {
+  DWORD binaryType = 0;
+  if (!GetBinaryTypeA(programPath, &binaryType)) Abort("%s is not a Windows program", programPath);
+  const bool program32 = binaryType == SCS_32BIT_BINARY;
+  SYSTEM_INFO system;
+  GetNativeSystemInfo(&system);
+  const bool system64 = system.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_INTEL;
+  BOOL wow64 = FALSE;
+  IsWow64Process(process, &wow64);
+  Check((wow64 != FALSE) == (program32 && system64), "a %s program, run %s on a %s system",
+        program32 ? "32-bit" : "64-bit", wow64 ? "under WoW64" : "natively",
+        system64 ? "64-bit" : "32-bit");
+}
+
 void CheckWindow(HWND hwnd) {
   char text[256];
   GetClassNameA(hwnd, text, sizeof text);
@@ -383,6 +399,7 @@ int RunEndToEnd(const char* programPath) {
 
   Step("a fresh start");
   Program program = Start(programPath, nullptr);
+  CheckProcessBitness(programPath, program.process.hProcess);
   CheckWindow(program.hwnd);
   CheckButton(program.hwnd, program.button);
   RECT client;

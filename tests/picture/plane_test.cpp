@@ -80,4 +80,19 @@ TEST(PlaneErrorsDeathTest, StorageThatCannotBeHadIsFatal) {
               "41: insufficient virtual memory");
 }
 
+#if SIZE_MAX == UINT32_MAX
+// Where size_t has 32 bits, 2 x 65536 x 32768 bytes wrap to exactly 0 and
+// 2 x 65537 x 32768 to 64 KiB: counted unchecked, they would give a plane
+// without storage or one far too small for its extents.
+TEST(PlaneErrorsDeathTest, StorageWhoseSizeWrapsIsFatal) {
+  const struct { std::int32_t w, h; } cases[] = {{65536, 32768}, {65537, 32768}, {32768, 65537}};
+  for (const auto& c : cases) {
+    ChannelPlane plane{};
+    EXPECT_EXIT(AllocatePlane(plane, c.w, c.h), EndsWith(INSUFFICIENT_MEMORY),
+                "41: insufficient virtual memory")
+        << c.w << " x " << c.h;
+  }
+}
+#endif
+
 }  // namespace

@@ -96,6 +96,20 @@ TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
               appState.bluePlane.allocated);
 }
 
+// GetObjectA fills the whole BITMAP the program keeps: 24 bytes in a 32-bit
+// program, 32 in a 64-bit one, whose bits pointer is 8 bytes and aligned.
+TEST_F(MainWindowTest, GetObjectFillsTheWholePictureRecord) {
+  constexpr int RECORD_BYTES = sizeof(void*) == 4 ? 24 : 32;
+  static_assert(sizeof(BITMAP) == RECORD_BYTES);
+  BITMAP info{};
+  EXPECT_EQ(GetObjectA(appState.hbmPicture, RECORD_BYTES, &info), RECORD_BYTES);
+  EXPECT_EQ(info.bmWidth, 225);
+  EXPECT_EQ(info.bmHeight, 148);
+  EXPECT_EQ(info.bmPlanes, 1);
+  EXPECT_EQ(appState.pictureInfo.bmWidthBytes, info.bmWidthBytes);
+  EXPECT_EQ(appState.pictureInfo.bmBitsPixel, info.bmBitsPixel);
+}
+
 TEST_F(MainWindowTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
   const std::vector<ColourWord> captured = CanvasPixels();
   const std::int32_t stride = appState.clientRect.right;
