@@ -24,6 +24,15 @@ int lastStorageBlock = 0;
 int standInDepth = 0;
 bool programStarted = false;
 
+// At exit static objects are destroyed, this one before the record and the
+// storage map above: from then on nothing is the program's storage.
+struct EndOfProgram {
+  EndOfProgram() = default;
+  EndOfProgram(const EndOfProgram&) = delete;
+  EndOfProgram& operator=(const EndOfProgram&) = delete;
+  ~EndOfProgram() { programStarted = false; }
+} endOfProgram;
+
 // What the program's code allocates while it runs is its own storage: not
 // what a test allocates before the program starts, nor what the stand-in or
 // a script step allocates inside a platform call.
