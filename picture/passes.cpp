@@ -10,19 +10,33 @@
 // memory bus once; any other surface is read and written a strip at a time
 // through its block access, by way of a buffer that stays in the cache. Each
 // row is one loop over contiguous memory, which the compiler vectorises.
+//
+// The buffers live on the stack: the passes take no storage, so they have
+// none to run out of, and a click can fail only as the plain pixel-by-pixel
+// program could.
 #include <algorithm>
-#include <memory>
 
 #include "picture/picture.h"
 
 namespace {
 
-// A strip buffer of about this many pixels (32 KiB) stays in the cache
-// between the surface's block access and the row loops, and a surface with
-// costly block access is still asked only once a strip.
+// A strip buffer of this many pixels (32 KiB) stays in the cache between
+// the surface's block access and the row loops, and a surface with costly
+// block access is still asked only once a strip.
 constexpr std::int32_t STRIP_PIXELS = 8 * 1024;
 
-std::int32_t StripRows(std::int32_t width) { return std::max(1, STRIP_PIXELS / width); }
+// A strip is as many whole rows as fill the buffer; a row longer than the
+// buffer (a picture more than 8192 pixels wide) goes in pieces of that many
+// columns, one row a strip.
+struct Strip {
+  std::int32_t columns;
+  std::int32_t rows;
+};
+
+Strip StripFor(std::int32_t width) {
+  const std::int32_t columns = std::min(width, STRIP_PIXELS);
+  return {columns, STRIP_PIXELS / columns};
+}
 
 // Where the loader can choose among clones of a routine (ELF indirect
 // functions), the row loops are also built for AVX2 and for AVX-512
@@ -65,16 +79,17 @@ VECTOR_LOOP void CaptureRow(const ColourWord* pixels, ColourWord* copy, ChannelV
   }
 }
 
-// Embosses plane row j, columns 1..count, against row j + 1 one column on.
+// Embosses plane row j, columns i..i + count - 1, against row j + 1 one
+// column on.
 VECTOR_LOOP void EmbossRow(const ChannelPlane& red, const ChannelPlane& green,
-                           const ChannelPlane& blue, std::int32_t j, std::int32_t count,
-                           ColourWord* pixels) {
-  const ChannelValue* redRow = &Element(red, 1, j);
-  const ChannelValue* greenRow = &Element(green, 1, j);
-  const ChannelValue* blueRow = &Element(blue, 1, j);
-  const ChannelValue* redBelow = &Element(red, 2, j + 1);
-  const ChannelValue* greenBelow = &Element(green, 2, j + 1);
-  const ChannelValue* blueBelow = &Element(blue, 2, j + 1);
+                           const ChannelPlane& blue, std::int32_t i, std::int32_t j,
+                           std::int32_t count, ColourWord* pixels) {
+  const ChannelValue* redRow = &Element(red, i, j);
+  const ChannelValue* greenRow = &Element(green, i, j);
+  const ChannelValue* blueRow = &Element(blue, i, j);
+  const ChannelValue* redBelow = &Element(red, i + 1, j + 1);
+  const ChannelValue* greenBelow = &Element(green, i + 1, j + 1);
+  const ChannelValue* blueBelow = &Element(blue, i + 1, j + 1);
   for (std::int32_t k = 0; k < count; ++k)
     pixels[k] =
         PackRgb(EmbossChannel(redRow[k], redBelow[k]), EmbossChannel(greenRow[k], greenBelow[k]),
@@ -94,24 +109,25 @@ ColourWord* StripRow(const PixelMemory& memory, ColourWord* buffer, std::int32_t
 void CapturePass(PixelSurface& surface, ChannelPlane& red, ChannelPlane& green, ChannelPlane& blue,
                  std::int32_t w, std::int32_t h) {
   if (w <= 0 || h <= 0) return;
-  const std::int32_t stripRows = StripRows(w);
-  const std::size_t stripPixels =
-      static_cast<std::size_t>(w) * static_cast<std::size_t>(std::min(h, stripRows));
+  const Strip strip = StripFor(w);
   // Separate buffers for the picture and the copy keep the row loop free of
   // overlapping reads and writes, which would stop it from vectorising.
-  const auto buffers = std::make_unique_for_overwrite<ColourWord[]>(2 * stripPixels);
-  ColourWord* pictureBuffer = buffers.get();
-  ColourWord* copyBuffer = pictureBuffer + stripPixels;
-  for (std::int32_t top = 1; top <= h; top += stripRows) {
-    const std::int32_t rows = std::min(stripRows, h - top + 1);
-    const PixelMemory picture = surface.BlockMemory(1, top, w, rows);
-    const PixelMemory copy = surface.BlockMemory(1 + w + COPY_GAP, top, w, rows);
-    if (picture.first == nullptr) surface.ReadBlock(1, top, w, rows, pictureBuffer);
-    for (std::int32_t row = 0; row < rows; ++row)
-      CaptureRow(StripRow(picture, pictureBuffer, w, row), StripRow(copy, copyBuffer, w, row),
-                 &Element(red, 1, top + row), &Element(green, 1, top + row),
-                 &Element(blue, 1, top + row), w);
-    if (copy.first == nullptr) surface.WriteBlock(1 + w + COPY_GAP, top, w, rows, copyBuffer);
+  alignas(64) ColourWord pictureBuffer[STRIP_PIXELS];
+  alignas(64) ColourWord copyBuffer[STRIP_PIXELS];
+  for (std::int32_t top = 1; top <= h; top += strip.rows) {
+    const std::int32_t rows = std::min(strip.rows, h - top + 1);
+    for (std::int32_t left = 1; left <= w; left += strip.columns) {
+      const std::int32_t columns = std::min(strip.columns, w - left + 1);
+      const std::int32_t copyLeft = left + w + COPY_GAP;
+      const PixelMemory picture = surface.BlockMemory(left, top, columns, rows);
+      const PixelMemory copy = surface.BlockMemory(copyLeft, top, columns, rows);
+      if (picture.first == nullptr) surface.ReadBlock(left, top, columns, rows, pictureBuffer);
+      for (std::int32_t row = 0; row < rows; ++row)
+        CaptureRow(StripRow(picture, pictureBuffer, columns, row),
+                   StripRow(copy, copyBuffer, columns, row), &Element(red, left, top + row),
+                   &Element(green, left, top + row), &Element(blue, left, top + row), columns);
+      if (copy.first == nullptr) surface.WriteBlock(copyLeft, top, columns, rows, copyBuffer);
+    }
   }
 }
 
@@ -119,14 +135,17 @@ void EmbossPass(PixelSurface& surface, const ChannelPlane& red, const ChannelPla
                 const ChannelPlane& blue, std::int32_t w, std::int32_t h) {
   if (w <= 1 || h <= 1) return;
   const std::int32_t width = w - 1;
-  const std::int32_t stripRows = StripRows(width);
-  const auto buffer = std::make_unique_for_overwrite<ColourWord[]>(
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(h - 1, stripRows)));
-  for (std::int32_t top = 1; top <= h - 1; top += stripRows) {
-    const std::int32_t rows = std::min(stripRows, h - top);
-    const PixelMemory copy = surface.BlockMemory(1 + w + COPY_GAP, top, width, rows);
-    for (std::int32_t row = 0; row < rows; ++row)
-      EmbossRow(red, green, blue, top + row, width, StripRow(copy, buffer.get(), width, row));
-    if (copy.first == nullptr) surface.WriteBlock(1 + w + COPY_GAP, top, width, rows, buffer.get());
+  const Strip strip = StripFor(width);
+  alignas(64) ColourWord buffer[STRIP_PIXELS];
+  for (std::int32_t top = 1; top <= h - 1; top += strip.rows) {
+    const std::int32_t rows = std::min(strip.rows, h - top);
+    for (std::int32_t left = 1; left <= width; left += strip.columns) {
+      const std::int32_t columns = std::min(strip.columns, width - left + 1);
+      const std::int32_t copyLeft = left + w + COPY_GAP;
+      const PixelMemory copy = surface.BlockMemory(copyLeft, top, columns, rows);
+      for (std::int32_t row = 0; row < rows; ++row)
+        EmbossRow(red, green, blue, left, top + row, columns, StripRow(copy, buffer, columns, row));
+      if (copy.first == nullptr) surface.WriteBlock(copyLeft, top, columns, rows, buffer);
+    }
   }
 }

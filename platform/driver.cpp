@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -11,19 +12,62 @@ namespace standin {
 namespace {
 
 Failure injected = Failure::kNone;
+int callsToFailure = 0;
 std::vector<Step> script;
 std::size_t nextStep = 0;
 std::vector<std::string> calls;
 std::function<void()> exitHook;
 std::map<const void*, int> storageBlocks;
 int lastStorageBlock = 0;
+// How deep in the stand-in's own code the process is; whether the program has
+// made its first platform call.
+int standInDepth = 0;
+bool programStarted = false;
+
+// At exit static objects are destroyed, this one before the record and the
+// storage map above: from then on nothing is the program's storage.
+struct EndOfProgram {
+  EndOfProgram() = default;
+  EndOfProgram(const EndOfProgram&) = delete;
+  EndOfProgram& operator=(const EndOfProgram&) = delete;
+  ~EndOfProgram() { programStarted = false; }
+} endOfProgram;
+
+// What the program's code allocates while it runs is its own storage: not
+// what a test allocates before the program starts, nor what the stand-in or
+// a script step allocates inside a platform call.
+bool ProgramIsRunning() { return programStarted && standInDepth == 0; }
+
+void NoteStorage(void* p) {
+  storageBlocks[p] = ++lastStorageBlock;
+  Record("storage " + std::to_string(lastStorageBlock));
+}
+
+void NoteRelease(void* p) {
+  if (const auto found = storageBlocks.find(p); found != storageBlocks.end()) {
+    Record("release storage " + std::to_string(found->second));
+    storageBlocks.erase(found);
+  }
+}
 
 }  // namespace
 
-void InjectFailure(Failure failure) { injected = failure; }
+StandInCode::StandInCode() {
+  ++standInDepth;
+  programStarted = true;
+}
+StandInCode::~StandInCode() { --standInDepth; }
+
+ProgramCode::ProgramCode() : outerDepth_(standInDepth) { standInDepth = 0; }
+ProgramCode::~ProgramCode() { standInDepth = outerDepth_; }
+
+void InjectFailure(Failure failure, int call) {
+  injected = failure;
+  callsToFailure = call;
+}
 
 bool Fails(Failure failure) {
-  if (injected != failure) return false;
+  if (injected != failure || --callsToFailure > 0) return false;
   injected = Failure::kNone;
   Record("(fails)");
   return true;
@@ -62,6 +106,7 @@ std::size_t LiveObjects() { return LiveWindows() + LiveGdiObjects(); }
 using namespace standin;
 
 void WINAPI ExitProcess(UINT uExitCode) {
+  const StandInCode standIn;
   Record("ExitProcess " + std::to_string(uExitCode));
   if (exitHook) exitHook();
   std::fflush(nullptr);
@@ -69,27 +114,71 @@ void WINAPI ExitProcess(UINT uExitCode) {
   std::exit(static_cast<int>(uExitCode));
 }
 
-// The program's own storage (the channel planes) is the C library's. The
-// stand-in's link wraps malloc and free for the objects it is linked with, so
-// that every block is recorded and one can be refused; the C++ runtime's
-// allocations do not come through here.
+// The program's own storage. The stand-in's link wraps malloc, free and the
+// plain forms of operator new and delete for the objects it is linked with,
+// so that every block the program's code takes is recorded and one can be
+// refused; the C++ runtime's own allocations do not come through here.
 extern "C" void* __real_malloc(std::size_t size);
 extern "C" void __real_free(void* p);
+extern "C" void* __real__Znwm(std::size_t size);
+extern "C" void* __real__Znam(std::size_t size);
+extern "C" void __real__ZdlPv(void* p);
+extern "C" void __real__ZdlPvm(void* p, std::size_t size);
+extern "C" void __real__ZdaPv(void* p);
+extern "C" void __real__ZdaPvm(void* p, std::size_t size);
 
-extern "C" void* __wrap_malloc(std::size_t size) {
-  if (Fails(Failure::kPlaneStorage)) return nullptr;
-  void* p = __real_malloc(size);
-  if (p != nullptr) {
-    storageBlocks[p] = ++lastStorageBlock;
-    Record("storage " + std::to_string(lastStorageBlock));
-  }
+namespace {
+
+// Null when the block is refused.
+void* TakeStorage(std::size_t size, void* (*take)(std::size_t)) {
+  if (!ProgramIsRunning()) return take(size);
+  const StandInCode standIn;
+  if (Fails(Failure::kStorage)) return nullptr;
+  void* p = take(size);
+  if (p != nullptr) NoteStorage(p);
   return p;
 }
 
+void* NewStorage(std::size_t size, void* (*take)(std::size_t)) {
+  void* p = TakeStorage(size, take);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void ReleaseStorage(void* p) {
+  if (!ProgramIsRunning()) return;
+  const StandInCode standIn;
+  NoteRelease(p);
+}
+
+}  // namespace
+
+extern "C" void* __wrap_malloc(std::size_t size) { return TakeStorage(size, __real_malloc); }
+
 extern "C" void __wrap_free(void* p) {
-  if (const auto found = storageBlocks.find(p); found != storageBlocks.end()) {
-    Record("release storage " + std::to_string(found->second));
-    storageBlocks.erase(found);
-  }
+  ReleaseStorage(p);
   __real_free(p);
+}
+
+extern "C" void* __wrap__Znwm(std::size_t size) { return NewStorage(size, __real__Znwm); }
+extern "C" void* __wrap__Znam(std::size_t size) { return NewStorage(size, __real__Znam); }
+
+extern "C" void __wrap__ZdlPv(void* p) {
+  ReleaseStorage(p);
+  __real__ZdlPv(p);
+}
+
+extern "C" void __wrap__ZdlPvm(void* p, std::size_t size) {
+  ReleaseStorage(p);
+  __real__ZdlPvm(p, size);
+}
+
+extern "C" void __wrap__ZdaPv(void* p) {
+  ReleaseStorage(p);
+  __real__ZdaPv(p);
+}
+
+extern "C" void __wrap__ZdaPvm(void* p, std::size_t size) {
+  ReleaseStorage(p);
+  __real__ZdaPvm(p, size);
 }

@@ -13,16 +13,22 @@
 
 namespace standin {
 
-// The failures a test can inject; each hits the first call that matches.
+// The failures a test can inject; one at a time, each hits one call.
 enum class Failure {
   kNone,
-  kRegisterClass,     // RegisterClassA returns 0
-  kCreateMainWindow,  // CreateWindowExA of a top-level window returns NULL
-  kGetMessage,        // GetMessageA returns -1
-  kMissingPicture,    // the INK resource is not in the module
-  kPlaneStorage,      // the program's own storage cannot be had
+  kRegisterClass,       // RegisterClassA returns 0
+  kCreateMainWindow,    // CreateWindowExA of a top-level window returns NULL
+  kGetMessage,          // GetMessageA returns -1
+  kMissingPicture,      // the INK resource is not in the module
+  kStorage,             // a block of the program's own storage cannot be had
+  kCreateCompatibleDC,  // CreateCompatibleDC returns NULL
+  kCreateDIBSection,    // CreateDIBSection returns NULL
+  kSelectObject,        // SelectObject returns NULL and selects nothing
+  kBitBlt,              // BitBlt returns FALSE and copies nothing
+  kGdiFlush,            // GdiFlush returns FALSE
 };
-void InjectFailure(Failure failure);
+// The failure hits the call-th call that matches it, counted from now.
+void InjectFailure(Failure failure, int call = 1);
 
 // The program's steps, run one at a time whenever it waits for input with
 // nothing to dispatch and nothing to paint. When the steps run out the user
@@ -73,8 +79,10 @@ inline constexpr COLORREF BUTTON_FACE = 0x00F0F0F0;
 
 // Every platform call but GetPixel and SetPixelV, in order, as its name and
 // the details that matter (a class name, a message number, a storage block).
-// The program's own storage shows as "storage N" and "release storage N",
-// N counting blocks from 1.
+// The program's own storage, what its code takes from malloc or operator new
+// (the stand-in's own and a script step's do not count), shows as
+// "storage N" and "release storage N", N counting blocks from 1; an injected
+// failure shows as "(fails)".
 const std::vector<std::string>& Calls();
 void ClearCalls();
 // Which block of the program's own storage p is, or 0.

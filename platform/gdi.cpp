@@ -1,6 +1,7 @@
 // GDI32 as the program uses it: memory device contexts, bitmaps, brushes,
-// block copies and single pixels. Bitmaps hold 32 bits a pixel, as on a
-// true-colour display.
+// block copies and single pixels. The display holds 32 bits a pixel, as a
+// true-colour one does; a bitmap has either that format or 1 bit a pixel
+// (monochrome, black and white), as a memory context's first bitmap has.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -33,10 +34,23 @@ struct GdiObject {
 };
 
 struct Dc {
-  HWND window = nullptr;  // null for a memory context
+  bool display = false;   // a window's or the screen's context, not a memory context
+  HWND window = nullptr;  // the window a display context draws on; null for the screen
   RECT clip{};            // window contexts: the part of the client they may touch
   HGDIOBJ bitmap = nullptr;
 };
+
+constexpr WORD DISPLAY_BITS = 32;
+constexpr DibWord BLACK = 0x000000;
+constexpr DibWord WHITE = 0xFFFFFF;
+
+// The colour a monochrome bitmap stores for c: of black and white, the one
+// nearer to it (by the sum of squared channel differences, as Wine matches
+// a colour to a palette), which is white when red + green + blue >= 383.
+DibWord NearestMonochrome(COLORREF c) {
+  const std::uint32_t sum = (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF);
+  return 2 * sum > 3 * 255 ? WHITE : BLACK;
+}
 
 // Handles are counters, never reused, so a stale handle finds nothing.
 std::uintptr_t lastHandle = 0x1000;
@@ -128,35 +142,6 @@ HBITMAP DecodeDib(const unsigned char* dib, std::size_t size) {
   return static_cast<HBITMAP>(AddObject(std::move(bitmap)));
 }
 
-// The scan lines [start, start + lines) of a 32-bit BI_RGB DIB laid over a
-// bitmap: DIB row r from the top is bitmap row r, and a bottom-up DIB counts
-// its scan lines from its bottom row. Calls visit(bitmap pixel, DIB pixel)
-// for every pixel both have, and gives the number of scan lines met.
-template <typename Word, typename Visit>
-int ForEachScanPixel(HBITMAP hbm, UINT start, UINT lines, const BITMAPINFO* info, Word* bits,
-                     Visit visit) {
-  GdiObject* bitmap = ObjectOf(hbm);
-  if (bitmap == nullptr || bitmap->kind != GdiObject::Kind::kBitmap || info == nullptr ||
-      bits == nullptr || info->bmiHeader.biBitCount != 32 ||
-      info->bmiHeader.biCompression != BI_RGB || info->bmiHeader.biWidth <= 0)
-    return 0;
-  const LONG dibWidth = info->bmiHeader.biWidth;
-  const LONG dibHeight =
-      info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
-  int met = 0;
-  for (UINT k = 0; k < lines; ++k) {
-    const LONG scan = static_cast<LONG>(start + k);
-    if (scan >= dibHeight) break;
-    const LONG row = info->bmiHeader.biHeight > 0 ? dibHeight - 1 - scan : scan;
-    if (row >= bitmap->rows.height) continue;
-    ++met;
-    Word* line = bits + static_cast<std::size_t>(k) * static_cast<std::size_t>(dibWidth);
-    for (LONG x = 0; x < std::min(dibWidth, bitmap->rows.width); ++x)
-      visit(*bitmap->rows.At(x, row), line[x]);
-  }
-  return met;
-}
-
 bool SameNameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
     if (std::toupper(static_cast<unsigned char>(*a)) !=
@@ -170,9 +155,9 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 DrawTarget TargetOf(HDC hdc) {
   Dc* dc = DcOf(hdc);
   if (dc == nullptr) return {};
-  if (dc->window == nullptr) {
+  if (!dc->display) {
     GdiObject* bitmap = ObjectOf(dc->bitmap);
-    return {&bitmap->rows, {0, 0, bitmap->rows.width, bitmap->rows.height}};
+    return {&bitmap->rows, {0, 0, bitmap->rows.width, bitmap->rows.height}, bitmap->bitsPixel == 1};
   }
   PixelRows* rows = ClientRowsOf(dc->window);
   if (rows == nullptr) return {};
@@ -183,13 +168,13 @@ DrawTarget TargetOf(HDC hdc) {
 
 HDC CreateWindowDc(HWND hwnd, const RECT& clip) {
   const auto hdc = NewHandle<HDC>();
-  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{hwnd, clip, nullptr}));
+  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{true, hwnd, clip, nullptr}));
   return hdc;
 }
 
 void FreeWindowDc(HDC hdc) {
   const Dc* dc = DcOf(hdc);
-  if (dc != nullptr && dc->window != nullptr) contexts.erase(Key(hdc));
+  if (dc != nullptr && dc->display) contexts.erase(Key(hdc));
 }
 
 std::size_t LiveGdiObjects() {
@@ -203,6 +188,7 @@ std::size_t LiveGdiObjects() {
 using namespace standin;
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  const StandInCode standIn;
   Record(IS_INTRESOURCE(lpBitmapName) ? "LoadBitmapA #"
                                       : std::string("LoadBitmapA ") + lpBitmapName);
   if (hInstance != ModuleInstance() || IS_INTRESOURCE(lpBitmapName) ||
@@ -212,6 +198,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
 }
 
 int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
+  const StandInCode standIn;
   Record("GetObjectA");
   const GdiObject* object = ObjectOf(h);
   if (object == nullptr || object->kind != GdiObject::Kind::kBitmap || pv == nullptr) return 0;
@@ -230,11 +217,13 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
 }
 
 HGDIOBJ WINAPI GetStockObject(int i) {
+  const StandInCode standIn;
   Record("GetStockObject " + std::to_string(i));
   return i == WHITE_BRUSH ? WhiteBrush() : nullptr;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  const StandInCode standIn;
   Record("GetCurrentObject");
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || type != OBJ_BITMAP) return nullptr;
@@ -242,24 +231,46 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 }
 
 HDC WINAPI CreateCompatibleDC(HDC) {
+  const StandInCode standIn;
   Record("CreateCompatibleDC");
+  if (Fails(Failure::kCreateCompatibleDC)) return nullptr;
   const auto hdc = NewHandle<HDC>();
-  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{nullptr, {}, DefaultBitmap()}));
+  contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{false, nullptr, {}, DefaultBitmap()}));
   return hdc;
 }
 
-HBITMAP WINAPI CreateCompatibleBitmap(HDC, int cx, int cy) {
+// The context and the bitmap selected in it are deleted apart; the bitmap is
+// free to be selected elsewhere again.
+BOOL WINAPI DeleteDC(HDC hdc) {
+  const StandInCode standIn;
+  Record("DeleteDC");
+  const Dc* dc = DcOf(hdc);
+  if (dc == nullptr || dc->display) return FALSE;
+  if (GdiObject* bitmap = ObjectOf(dc->bitmap); bitmap != nullptr) bitmap->selectedInto = nullptr;
+  contexts.erase(Key(hdc));
+  return TRUE;
+}
+
+// Compatible with a memory context means of the format of the bitmap
+// selected in it (monochrome for a fresh one); with a window's or the
+// screen's, of the display's.
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  const StandInCode standIn;
   Record("CreateCompatibleBitmap " + std::to_string(cx) + "x" + std::to_string(cy));
-  return static_cast<HBITMAP>(AddObject(NewBitmap(cx, cy, 32)));
+  const Dc* dc = DcOf(hdc);
+  if (dc == nullptr) return nullptr;
+  const WORD bitsPixel = dc->display ? DISPLAY_BITS : ObjectOf(dc->bitmap)->bitsPixel;
+  return static_cast<HBITMAP>(AddObject(NewBitmap(cx, cy, bitsPixel)));
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, void*,
                                 DWORD) {
+  const StandInCode standIn;
   Record("CreateDIBSection");
   if (ppvBits != nullptr) *ppvBits = nullptr;
-  if (pbmi == nullptr || usage != DIB_RGB_COLORS || pbmi->bmiHeader.biBitCount != 32 ||
-      pbmi->bmiHeader.biCompression != BI_RGB || pbmi->bmiHeader.biWidth <= 0 ||
-      pbmi->bmiHeader.biHeight == 0)
+  if (Fails(Failure::kCreateDIBSection) || pbmi == nullptr || usage != DIB_RGB_COLORS ||
+      pbmi->bmiHeader.biBitCount != 32 || pbmi->bmiHeader.biCompression != BI_RGB ||
+      pbmi->bmiHeader.biWidth <= 0 || pbmi->bmiHeader.biHeight == 0)
     return nullptr;
   const LONG height = pbmi->bmiHeader.biHeight;
   auto bitmap = NewBitmap(pbmi->bmiHeader.biWidth, height < 0 ? -height : height, 32);
@@ -270,12 +281,13 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  const StandInCode standIn;
   Record("SelectObject");
   Dc* dc = DcOf(hdc);
   GdiObject* object = ObjectOf(h);
   // Only bitmaps are selected by the program, and only into memory contexts;
   // a bitmap is in at most one context at a time.
-  if (dc == nullptr || dc->window != nullptr || object == nullptr ||
+  if (Fails(Failure::kSelectObject) || dc == nullptr || dc->display || object == nullptr ||
       object->kind != GdiObject::Kind::kBitmap ||
       (object->selectedInto != nullptr && object->selectedInto != hdc))
     return nullptr;
@@ -287,6 +299,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+  const StandInCode standIn;
   Record("DeleteObject");
   const GdiObject* object = ObjectOf(ho);
   if (object == nullptr) return FALSE;
@@ -297,6 +310,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  const StandInCode standIn;
   Record("CreateSolidBrush");
   auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
   brush->colour = color & 0x00FFFFFF;
@@ -304,13 +318,16 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 }
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  const StandInCode standIn;
   Record("FillRect");
   const GdiObject* brush = ObjectOf(hbr);
   DrawTarget target = TargetOf(hDC);
   if (brush == nullptr || brush->kind != GdiObject::Kind::kBrush || target.rows == nullptr ||
       lprc == nullptr)
     return 0;
-  const DibWord fill = ToDib(brush->colour);
+  // Win32 dithers a colour other than black or white on a monochrome
+  // bitmap; the stand-in takes the nearer of the two.
+  const DibWord fill = target.monochrome ? NearestMonochrome(brush->colour) : ToDib(brush->colour);
   for (int y = std::max(lprc->top, target.clip.top); y < std::min(lprc->bottom, target.clip.bottom);
        ++y)
     for (int x = std::max(lprc->left, target.clip.left);
@@ -320,11 +337,18 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  const StandInCode standIn;
   Record("BitBlt " + std::to_string(cx) + "x" + std::to_string(cy));
   DrawTarget target = TargetOf(hdc);
   DrawTarget source = TargetOf(hdcSrc);
-  if (rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr) return FALSE;
+  if (Fails(Failure::kBitBlt) || rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr)
+    return FALSE;
   if (cx <= 0 || cy <= 0) return TRUE;
+  // Colour to monochrome: what has the source context's background colour
+  // (white; the program never changes it) becomes white, all else black.
+  // Monochrome to colour: black and white are the target context's text and
+  // background colours, black and white again.
+  const bool toMonochrome = target.monochrome && !source.monochrome;
   // Read everything first: source and target may be the same pixels. What
   // lies outside the source is not copied.
   std::vector<const DibWord*> read(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
@@ -341,43 +365,35 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
       const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cx) +
                             static_cast<std::size_t>(column);
       DibWord* pixel = target.At(x + column, y + row);
-      if (pixel != nullptr && read[k] != nullptr) *pixel = copied[k];
+      if (pixel != nullptr && read[k] != nullptr)
+        *pixel = toMonochrome && copied[k] != WHITE ? BLACK : copied[k];
     }
   return TRUE;
 }
 
-int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, BITMAPINFO* lpbmi,
-                     UINT usage) {
-  Record("GetDIBits");
-  if (usage != DIB_RGB_COLORS) return 0;
-  return ForEachScanPixel(hbm, start, cLines, lpbmi, static_cast<DibWord*>(lpvBits),
-                          [](const DibWord& pixel, DibWord& dib) { dib = pixel; });
-}
-
-int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
-                     const BITMAPINFO* lpbmi, UINT ColorUse) {
-  Record("SetDIBits");
-  if (ColorUse != DIB_RGB_COLORS) return 0;
-  // The DIB's fourth byte is unused: the bitmap keeps it clear.
-  return ForEachScanPixel(hbm, start, cLines, lpbmi, static_cast<const DibWord*>(lpBits),
-                          [](DibWord& pixel, const DibWord& dib) { pixel = dib & 0x00FFFFFF; });
-}
-
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+  const StandInCode standIn;
   const DibWord* pixel = TargetOf(hdc).At(x, y);
   return pixel == nullptr ? CLR_INVALID : ToColour(*pixel);
 }
 
 BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
-  DibWord* pixel = TargetOf(hdc).At(x, y);
+  const StandInCode standIn;
+  DrawTarget target = TargetOf(hdc);
+  DibWord* pixel = target.At(x, y);
   if (pixel == nullptr) return FALSE;
   // A colour word with a high byte other than 0 or 2 (an explicit RGB or a
   // palette-relative one) names a palette entry; on a true-colour bitmap
   // Wine draws those black.
   const DWORD kind = color >> 24;
-  *pixel = kind == 0 || kind == 2 ? ToDib(color & 0x00FFFFFF) : 0;
+  const COLORREF drawn = kind == 0 || kind == 2 ? color & 0x00FFFFFF : 0;
+  *pixel = target.monochrome ? NearestMonochrome(drawn) : ToDib(drawn);
   return TRUE;
 }
 
-// Drawing here is never queued.
-BOOL WINAPI GdiFlush(void) { return TRUE; }
+// Drawing here is never queued, so the flush fails only when told to.
+BOOL WINAPI GdiFlush(void) {
+  const StandInCode standIn;
+  Record("GdiFlush");
+  return Fails(Failure::kGdiFlush) ? FALSE : TRUE;
+}

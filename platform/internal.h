@@ -35,10 +35,13 @@ struct PixelRows {
   }
 };
 
-// Where a device context draws: the pixels and the part of them it may touch.
+// Where a device context draws: the pixels, the part of them it may touch,
+// and whether they are a monochrome bitmap's, which holds only black and
+// white.
 struct DrawTarget {
   PixelRows* rows = nullptr;
   RECT clip{};
+  bool monochrome = false;
   DibWord* At(int x, int y) {
     if (rows == nullptr || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom)
       return nullptr;
@@ -48,6 +51,7 @@ struct DrawTarget {
 
 // GDI (gdi.cpp).
 DrawTarget TargetOf(HDC hdc);
+// A window's context, or the screen's for a null window.
 HDC CreateWindowDc(HWND hwnd, const RECT& clip);
 void FreeWindowDc(HDC hdc);
 std::size_t LiveGdiObjects();
@@ -57,6 +61,27 @@ PixelRows* ClientRowsOf(HWND hwnd);
 std::size_t LiveWindows();
 
 // The seam (driver.cpp).
+// Every platform call holds one while it runs: what the stand-in allocates
+// then is not the program's storage.
+class StandInCode {
+ public:
+  StandInCode();
+  ~StandInCode();
+  StandInCode(const StandInCode&) = delete;
+  StandInCode& operator=(const StandInCode&) = delete;
+};
+// Held while the stand-in calls the program back (its window procedure):
+// the program's code runs again.
+class ProgramCode {
+ public:
+  ProgramCode();
+  ~ProgramCode();
+  ProgramCode(const ProgramCode&) = delete;
+  ProgramCode& operator=(const ProgramCode&) = delete;
+
+ private:
+  int outerDepth_;
+};
 void Record(std::string call);
 bool Fails(Failure failure);
 // Runs the next scripted step; false when there is none left.

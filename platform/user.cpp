@@ -27,6 +27,7 @@ struct WindowClass {
   WNDPROC proc;
   UINT style;
   HBRUSH background;
+  bool predefined;  // the stand-in's own, not the program's
 };
 
 struct Window {
@@ -51,7 +52,7 @@ std::vector<std::unique_ptr<WindowClass>>& Classes() {
   static std::vector<std::unique_ptr<WindowClass>> classes = [] {
     std::vector<std::unique_ptr<WindowClass>> predefined;
     predefined.push_back(
-        std::make_unique<WindowClass>(WindowClass{"button", ButtonProc, 0, nullptr}));
+        std::make_unique<WindowClass>(WindowClass{"button", ButtonProc, 0, nullptr, true}));
     return predefined;
   }();
   return classes;
@@ -142,7 +143,11 @@ void InvalidateAll(Window& window) {
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const Window* window = WindowOf(hwnd);
-  return window == nullptr ? 0 : window->windowClass->proc(hwnd, message, wParam, lParam);
+  if (window == nullptr) return 0;
+  if (window->windowClass->predefined)
+    return window->windowClass->proc(hwnd, message, wParam, lParam);
+  const ProgramCode program;
+  return window->windowClass->proc(hwnd, message, wParam, lParam);
 }
 
 bool Shown(const Window& window) {
@@ -311,6 +316,7 @@ RECT ChildRect(HWND hwnd) {
 using namespace standin;
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
+  const StandInCode standIn;
   Record(std::string("RegisterClassA ") +
          (lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr ? lpWndClass->lpszClassName
                                                                         : ""));
@@ -318,9 +324,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
       lpWndClass->lpszClassName == nullptr || lpWndClass->lpfnWndProc == nullptr ||
       FindClass(lpWndClass->lpszClassName) != nullptr)
     return 0;
-  Classes().push_back(
-      std::make_unique<WindowClass>(WindowClass{lpWndClass->lpszClassName, lpWndClass->lpfnWndProc,
-                                                lpWndClass->style, lpWndClass->hbrBackground}));
+  Classes().push_back(std::make_unique<WindowClass>(
+      WindowClass{lpWndClass->lpszClassName, lpWndClass->lpfnWndProc, lpWndClass->style,
+                  lpWndClass->hbrBackground, false}));
   return static_cast<ATOM>(0xC000 + Classes().size());
 }
 
@@ -328,6 +334,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD dwStyle, int X,
                             int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE,
                             LPVOID) {
+  const StandInCode standIn;
   Record(std::string("CreateWindowExA ") + (lpClassName != nullptr ? lpClassName : ""));
   const WindowClass* windowClass = lpClassName == nullptr ? nullptr : FindClass(lpClassName);
   const bool child = (dwStyle & WS_CHILD) != 0;
@@ -356,6 +363,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD d
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+  const StandInCode standIn;
   Record("ShowWindow " + std::to_string(nCmdShow));
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
@@ -368,6 +376,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 // none of them the program would wait for the user, whose next step the
 // script gives.
 BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
+  const StandInCode standIn;
   Record("GetMessageA");
   if (Fails(Failure::kGetMessage)) return -1;
   for (;;) {
@@ -398,16 +407,19 @@ BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
 }
 
 BOOL WINAPI TranslateMessage(const MSG*) {
+  const StandInCode standIn;
   Record("TranslateMessage");
   return FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+  const StandInCode standIn;
   Record("DispatchMessageA " + std::to_string(lpMsg->message));
   return Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
+  const StandInCode standIn;
   Record("DefWindowProcA " + std::to_string(Msg));
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return 0;
@@ -445,12 +457,14 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
+  const StandInCode standIn;
   Record("PostQuitMessage " + std::to_string(nExitCode));
   quitPosted = true;
   quitCode = nExitCode;
 }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  const StandInCode standIn;
   Record("InvalidateRect");
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
@@ -463,6 +477,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 // The background is erased here, as Wine does, through WM_ERASEBKGND with the
 // painting context; the context draws only on the part that needed painting.
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
+  const StandInCode standIn;
   Record("BeginPaint");
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return nullptr;
@@ -477,12 +492,14 @@ HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
 }
 
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
+  const StandInCode standIn;
   Record("EndPaint");
   FreeWindowDc(lpPaint->hdc);
   return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
+  const StandInCode standIn;
   Record("GetClientRect");
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
@@ -491,13 +508,18 @@ BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
 }
 
 HDC WINAPI GetDC(HWND hWnd) {
+  const StandInCode standIn;
   Record("GetDC");
+  // The screen's context: it draws nothing, but bitmaps made compatible with
+  // it have the display's format.
+  if (hWnd == nullptr) return CreateWindowDc(nullptr, {});
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return nullptr;
   return CreateWindowDc(hWnd, {0, 0, window->client.width, window->client.height});
 }
 
 int WINAPI ReleaseDC(HWND, HDC hDC) {
+  const StandInCode standIn;
   Record("ReleaseDC");
   FreeWindowDc(hDC);
   return 1;
@@ -505,12 +527,14 @@ int WINAPI ReleaseDC(HWND, HDC hDC) {
 
 // The system's application icon and arrow cursor, as tokens.
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+  const StandInCode standIn;
   Record("LoadIconA");
   return hInstance == nullptr && lpIconName == IDI_APPLICATION ? reinterpret_cast<HICON>(0x10)
                                                                : nullptr;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+  const StandInCode standIn;
   Record("LoadCursorA");
   return hInstance == nullptr && lpCursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(0x20)
                                                            : nullptr;
@@ -518,6 +542,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 
 // Recorded and written to standard error, never shown: the user presses OK.
 int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  const StandInCode standIn;
   const std::string box = std::to_string(uType) + " " + (lpCaption != nullptr ? lpCaption : "") +
                           ": " + (lpText != nullptr ? lpText : "");
   Record("MessageBoxA " + box);

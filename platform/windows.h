@@ -232,6 +232,7 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv);
 HGDIOBJ WINAPI GetStockObject(int i);
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 HDC WINAPI CreateCompatibleDC(HDC hdc);
+BOOL WINAPI DeleteDC(HDC hdc);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                                 void* hSection, DWORD offset);
@@ -242,8 +243,4 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color);
 BOOL WINAPI GdiFlush(void);
-int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
-                     BITMAPINFO* lpbmi, UINT usage);
-int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
-                     const BITMAPINFO* lpbmi, UINT ColorUse);
 }

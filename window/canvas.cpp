@@ -73,7 +73,9 @@ struct BlockBitmap {
 
 BlockBitmap blockBitmap{};
 
-// Makes the block bitmap at least width x height; false if it cannot.
+// Makes the block bitmap at least width x height; false if it cannot. Any
+// step may fail: then what this call made is deleted again, and the block
+// bitmap stays what it was, whole, or none.
 bool ReserveBlockBitmap(HDC hdcLike, std::int32_t width, std::int32_t height) {
   if (blockBitmap.hbm != NULL && width <= blockBitmap.width && height <= blockBitmap.height)
     return true;
@@ -89,10 +91,14 @@ bool ReserveBlockBitmap(HDC hdcLike, std::int32_t width, std::int32_t height) {
   void* bits = NULL;
   HBITMAP hbm = CreateDIBSection(hdcLike, &info, DIB_RGB_COLORS, &bits, NULL, 0);
   if (hbm == NULL) return false;
-  if (blockBitmap.hdc == NULL) blockBitmap.hdc = CreateCompatibleDC(hdcLike);
-  SelectObject(blockBitmap.hdc, hbm);
+  HDC hdc = blockBitmap.hdc != NULL ? blockBitmap.hdc : CreateCompatibleDC(hdcLike);
+  if (hdc == NULL || SelectObject(hdc, hbm) == NULL) {
+    if (hdc != NULL && hdc != blockBitmap.hdc) DeleteDC(hdc);
+    DeleteObject(hbm);
+    return false;
+  }
   if (blockBitmap.hbm != NULL) DeleteObject(blockBitmap.hbm);
-  blockBitmap = {blockBitmap.hdc, hbm, static_cast<DWORD*>(bits), width, height};
+  blockBitmap = {hdc, hbm, static_cast<DWORD*>(bits), width, height};
   return true;
 }
 
@@ -127,15 +133,16 @@ void CanvasSurface::Write(std::int32_t x, std::int32_t y, ColourWord c) {
 void CanvasSurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height, ColourWord* buffer) {
   const Overlap overlap = OverlapWithCanvas(width_, height_, x, y, width, height);
+  // The blit may still be queued, and the pixels are read straight from
+  // memory: the flush runs it, and tells whether it failed.
   if (!trueColour_ || overlap.width == 0 || overlap.height == 0 ||
-      !ReserveBlockBitmap(hdc_, overlap.width, overlap.height)) {
+      !ReserveBlockBitmap(hdc_, overlap.width, overlap.height) ||
+      !BitBlt(blockBitmap.hdc, 0, 0, overlap.width, overlap.height, hdc_, overlap.left, overlap.top,
+              SRCCOPY) ||
+      !GdiFlush()) {
     PixelSurface::ReadBlock(x, y, width, height, buffer);
     return;
   }
-  BitBlt(blockBitmap.hdc, 0, 0, overlap.width, overlap.height, hdc_, overlap.left, overlap.top,
-         SRCCOPY);
-  // The blit may still be queued; the pixels are read straight from memory.
-  GdiFlush();
   std::fill_n(buffer, Offset(0, height, width), INVALID_COLOUR);
   for (std::int32_t row = 0; row < overlap.height; ++row) {
     const DWORD* source = blockBitmap.pixels + Offset(0, row, blockBitmap.width);
@@ -159,6 +166,7 @@ void CanvasSurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t widt
     for (std::int32_t column = 0; column < overlap.width; ++column)
       target[column] = SwapRedAndBlue(source[column]);
   }
-  BitBlt(hdc_, overlap.left, overlap.top, overlap.width, overlap.height, blockBitmap.hdc, 0, 0,
-         SRCCOPY);
+  if (!BitBlt(hdc_, overlap.left, overlap.top, overlap.width, overlap.height, blockBitmap.hdc, 0, 0,
+              SRCCOPY))
+    PixelSurface::WriteBlock(x, y, width, height, buffer);
 }

@@ -10,8 +10,10 @@
 // copies the block with BitBlt through a 32-bit device-independent bitmap when
 // the context's bitmap holds 24 or 32 bits a pixel, where that copy is exact;
 // with fewer bits the colours GetPixel and SetPixelV report are the platform's
-// rounding, so block access goes pixel by pixel. Words written have bits
-// 24-31 clear, as every word the program writes has.
+// rounding, so block access goes pixel by pixel. So it does for a block
+// whenever a step of the block copy fails: the pixels are the same either
+// way. Words written have bits 24-31 clear, as every word the program
+// writes has.
 class CanvasSurface final : public PixelSurface {
  public:
   explicit CanvasSurface(HDC hdc);

@@ -21,9 +21,13 @@ LRESULT OnCreate(HWND hwnd) {
 }
 
 // Only the control identifier counts: any notification from the button
-// embosses. Commands from elsewhere are consumed.
+// embosses. Commands from elsewhere are consumed, and so is one that comes
+// after WM_DESTROY released the planes (queued, or sent by another program):
+// there is nothing left to emboss from.
 LRESULT OnCommand(HWND hwnd, WPARAM wParam) {
-  if (LowWord(wParam) != BUTTON_ID_EMBOSS) return 0;
+  if (LowWord(wParam) != BUTTON_ID_EMBOSS || !appState.redPlane.allocated ||
+      !appState.greenPlane.allocated || !appState.bluePlane.allocated)
+    return 0;
   CanvasSurface canvas(appState.hdcCanvas);
   EmbossPass(canvas, appState.redPlane, appState.greenPlane, appState.bluePlane,
              appState.pictureInfo.bmWidth, appState.pictureInfo.bmHeight);

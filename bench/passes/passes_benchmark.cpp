@@ -2,7 +2,9 @@
 // touches the same picture: one memcpy of its w x h colour words?
 //
 // Each benchmark prints its time per picture pixel; at the end the run
-// prints every pass's ratio to the memcpy of the same size.
+// prints every pass's ratio to the memcpy of the same size. Google
+// Benchmark's own flags work as usual: with --benchmark_format=json or csv
+// the table goes to standard error, and --benchmark_out writes its file.
 //
 // Which way glibc's memcpy copies depends on the size and the machine. Below
 // its non-temporal threshold (`ld.so --list-tunables` shows
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <iomanip>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,13 +143,20 @@ void RegisterAll() {
   }
 }
 
-// The console report, followed by a table of every benchmark's time per
-// pixel and its ratio to the memcpy of the same size. With repetitions the
-// best run counts: on a shared machine the noise only ever adds time.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Notes the best time of every benchmark for the ratio table, and passes
+// everything on to the display reporter that Google Benchmark's own flags
+// chose (--benchmark_format, --benchmark_color), so its output, and the
+// file that --benchmark_out asks for, are what they would be without this.
+// With repetitions the best run counts: on a shared machine the noise only
+// ever adds time.
+class RatioCollector : public benchmark::BenchmarkReporter {
  public:
+  explicit RatioCollector(benchmark::BenchmarkReporter* display) : display_(display) {}
+
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    display_->ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
@@ -158,29 +169,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::map<std::string, double> baseline;
-    for (const Measured& measured : Registry())
-      if (measured.what == "memcpy" && measured.bestNanoseconds > 0.0)
-        baseline[measured.size] = measured.bestNanoseconds;
-    std::ostream& out = GetOutputStream();
-    out << "\n"
-        << std::left << std::setw(28) << "benchmark" << std::setw(12) << "size" << std::right
-        << std::setw(10) << "ns/pixel" << std::setw(14) << "x memcpy"
-        << "\n";
-    for (const Measured& measured : Registry()) {
-      if (measured.bestNanoseconds == 0.0) continue;
-      out << std::left << std::setw(28) << measured.what << std::setw(12) << measured.size
-          << std::right << std::fixed << std::setprecision(3) << std::setw(10)
-          << measured.bestNanoseconds / measured.pixels;
-      const auto found = baseline.find(measured.size);
-      if (found != baseline.end())
-        out << std::setw(14) << std::setprecision(2) << measured.bestNanoseconds / found->second;
-      out << "\n";
-    }
+  void Finalize() override { display_->Finalize(); }
+
+  // Where the table goes: after the console report, or to standard error
+  // when standard output carries JSON or CSV.
+  std::ostream& TableStream() {
+    if (dynamic_cast<benchmark::ConsoleReporter*>(display_.get()) != nullptr)
+      return display_->GetOutputStream();
+    return display_->GetErrorStream();
   }
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> display_;
 };
+
+// Every benchmark's best time per pixel and its ratio to the memcpy of the
+// same size.
+void PrintRatioTable(std::ostream& out) {
+  std::map<std::string, double> baseline;
+  for (const Measured& measured : Registry())
+    if (measured.what == "memcpy" && measured.bestNanoseconds > 0.0)
+      baseline[measured.size] = measured.bestNanoseconds;
+  out << "\n"
+      << std::left << std::setw(28) << "benchmark" << std::setw(12) << "size" << std::right
+      << std::setw(10) << "ns/pixel" << std::setw(14) << "x memcpy"
+      << "\n";
+  for (const Measured& measured : Registry()) {
+    if (measured.bestNanoseconds == 0.0) continue;
+    out << std::left << std::setw(28) << measured.what << std::setw(12) << measured.size
+        << std::right << std::fixed << std::setprecision(3) << std::setw(10)
+        << measured.bestNanoseconds / measured.pixels;
+    const auto found = baseline.find(measured.size);
+    if (found != baseline.end())
+      out << std::setw(14) << std::setprecision(2) << measured.bestNanoseconds / found->second;
+    out << "\n";
+  }
+}
 
 }  // namespace
 
@@ -188,8 +212,9 @@ int main(int argc, char** argv) {
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioCollector reporter(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatioTable(reporter.TableStream());
   benchmark::Shutdown();
   return 0;
 }

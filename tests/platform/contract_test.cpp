@@ -1,8 +1,9 @@
 // What the program relies on from Win32, checked the same way against the
 // platform itself (under Wine) and against the stand-in: pixel access at and
-// beyond a bitmap's edge, fills and block copies, DIB rows against single
-// pixels, the frame the main window gets, WM_CREATE inside CreateWindowExA,
-// and the erase and paint that InvalidateRect brings.
+// beyond a bitmap's edge, fills and block copies, the format of a compatible
+// bitmap and what a monochrome one holds, a DIB section's memory against
+// single pixels, the frame the main window gets, WM_CREATE inside
+// CreateWindowExA, and the erase and paint that InvalidateRect brings.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -167,38 +168,74 @@ TEST_F(ContractTest, BitBltCopiesTheSourcePixelsThatExist) {
     }
 }
 
-// Whole rows of a bottom-up 32-bit DIB as tall as the bitmap: scan line s
-// is bitmap row HEIGHT - 1 - s, each pixel an RGBQUAD. The program reads and
-// writes the canvas this way with the bitmap out of its context.
-TEST_F(ContractTest, DibScanLinesAreTheBitmapsPixels) {
-  HBITMAP placeholder = CreateCompatibleBitmap(hdc, 1, 1);
-  SelectObject(hdc, placeholder);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = WIDTH;
-  info.bmiHeader.biHeight = HEIGHT;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<RGBQUAD> rows(WIDTH * 2);
-  EXPECT_EQ(GetDIBits(hdc, hbm, 1, 2, rows.data(), &info, DIB_RGB_COLORS), 2);
-  for (int line = 0; line < 2; ++line)
-    for (int x = 0; x < WIDTH; ++x) {
-      const RGBQUAD pixel = rows[static_cast<std::size_t>(line * WIDTH + x)];
-      const COLORREF expected = Pattern(x, HEIGHT - 1 - (1 + line));
-      EXPECT_EQ(static_cast<COLORREF>(pixel.rgbRed | pixel.rgbGreen << 8 | pixel.rgbBlue << 16),
-                expected)
-          << "line " << line << ", x " << x;
-    }
-  for (RGBQUAD& pixel : rows)
-    pixel = RGBQUAD{1, 2, 3, 0xFF};
-  EXPECT_EQ(SetDIBits(hdc, hbm, 1, 2, rows.data(), &info, DIB_RGB_COLORS), 2);
-  SelectObject(hdc, hbm);
-  for (int y = 0; y < HEIGHT; ++y)
-    for (int x = 0; x < WIDTH; ++x)
-      EXPECT_EQ(GetPixel(hdc, x, y), y == 1 || y == 2 ? 0x00010203 : Pattern(x, y))
-          << x << ", " << y;
-  DeleteObject(placeholder);
+// A bitmap compatible with a window's context, or the screen's, has the
+// display's format (32 bits a pixel in the stand-in and on the display the
+// tests run on); one compatible with a memory context has the format of the
+// bitmap selected in it, so 1 bit a pixel for a fresh context, whose bitmap
+// is 1 x 1 monochrome.
+TEST_F(ContractTest, CompatibleBitmapsTakeTheFormatOfTheirContext) {
+  HDC hdcScreen = GetDC(NULL);
+  HDC hdcWindow = GetDC(hwnd);
+  HDC hdcFresh = CreateCompatibleDC(hdcWindow);
+  const struct {
+    const char* what;
+    HDC hdcLike;
+    WORD bitsPixel;
+  } cases[] = {{"the screen's context", hdcScreen, 32},
+               {"the window's context", hdcWindow, 32},
+               {"a memory context holding a display bitmap", hdc, 32},
+               {"a fresh memory context", hdcFresh, 1}};
+  for (const auto& c : cases) {
+    HBITMAP made = CreateCompatibleBitmap(c.hdcLike, 3, 2);
+    BITMAP info{};
+    EXPECT_NE(GetObjectA(made, sizeof info, &info), 0) << c.what;
+    EXPECT_EQ(info.bmBitsPixel, c.bitsPixel) << c.what;
+    EXPECT_EQ(info.bmWidth, 3) << c.what;
+    EXPECT_EQ(info.bmHeight, 2) << c.what;
+    DeleteObject(made);
+  }
+  DeleteDC(hdcFresh);
+  ReleaseDC(hwnd, hdcWindow);
+  ReleaseDC(NULL, hdcScreen);
+}
+
+// A monochrome bitmap holds black and white. A colour written to it becomes
+// the nearer of the two: white when red + green + blue is 383 or more. A
+// block copy from a colour bitmap keeps white, the source's background
+// colour, and makes every other colour black, however light. Copied to a
+// colour bitmap, its black and white stay black and white.
+TEST_F(ContractTest, MonochromeBitmapsHoldBlackAndWhite) {
+  HDC hdcMono = CreateCompatibleDC(hdc);
+  HBITMAP hbmMono = CreateCompatibleBitmap(hdcMono, WIDTH, HEIGHT);
+  SelectObject(hdcMono, hbmMono);
+  constexpr COLORREF BLACK = 0x00000000;
+  const struct {
+    COLORREF colour;
+    COLORREF written;
+    COLORREF copied;
+  } cases[] = {{BLACK, BLACK, BLACK},      {WHITE, WHITE, WHITE},      {0x00646464, BLACK, BLACK},
+               {0x00C0C0C0, WHITE, BLACK}, {0x00FEFEFE, WHITE, BLACK}, {0x000000FF, BLACK, BLACK},
+               {0x0000FFFF, WHITE, BLACK}, {0x00FF8000, WHITE, BLACK}, {0x007F7F80, BLACK, BLACK},
+               {0x007F8080, WHITE, BLACK}};
+  for (const auto& c : cases) {
+    SetPixelV(hdcMono, 0, 0, c.colour);
+    EXPECT_EQ(GetPixel(hdcMono, 0, 0), c.written) << std::hex << c.colour << " written";
+    SetPixelV(hdc, 1, 0, c.colour);
+    BitBlt(hdcMono, 1, 0, 1, 1, hdc, 1, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(hdcMono, 1, 0), c.copied) << std::hex << c.colour << " copied";
+    BitBlt(hdc, 2, 0, 2, 1, hdcMono, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(hdc, 2, 0), c.written) << std::hex << c.colour << " written, back";
+    EXPECT_EQ(GetPixel(hdc, 3, 0), c.copied) << std::hex << c.colour << " copied, back";
+  }
+  for (const COLORREF colour : {BLACK, WHITE}) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT all{0, 0, WIDTH, HEIGHT};
+    FillRect(hdcMono, &all, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(GetPixel(hdcMono, WIDTH - 1, HEIGHT - 1), colour) << std::hex << colour << " filled";
+  }
+  DeleteDC(hdcMono);
+  DeleteObject(hbmMono);
 }
 
 // A top-down 32-bit DIB section in its own context: what BitBlt brings into

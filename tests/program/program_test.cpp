@@ -36,11 +36,18 @@ void Require(bool ok, const std::string& what) {
   std::_Exit(CHECK_FAILED);
 }
 
+// A failure to inject, and which of the calls it matches fails.
+struct Injected {
+  Injected(Failure which, int count = 1) : failure(which), call(count) {}
+  Failure failure;
+  int call;
+};
+
 // Runs the program in this process and ends the process with WinMain's
 // result, after the checks to make once WinMain has returned.
-[[noreturn]] void RunProgram(Failure failure, std::vector<Step> steps,
+[[noreturn]] void RunProgram(Injected injected, std::vector<Step> steps,
                              const std::function<void(int)>& afterwards = {}) {
-  standin::InjectFailure(failure);
+  standin::InjectFailure(injected.failure, injected.call);
   standin::SetScript(std::move(steps));
   char commandLine[] = "";
   const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
@@ -302,26 +309,110 @@ TEST(ProgramDeathTest, RegistrationFailureShowsMessageAndCreatesNoWindow) {
               testing::ExitedWithCode(1), "MessageBoxA");
 }
 
-// The fatal report, then the process ends with the condition code
-// 0xC0000029, of which the exit status keeps 0x29; the window was never
-// shown.
+// Whichever plane's storage cannot be had: the fatal report, then the
+// process ends with the condition code 0xC0000029, of which the exit status
+// keeps 0x29; the window was never shown.
 TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
-  EXPECT_EXIT(
-      {
-        standin::OnExitProcess([] {
-          Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
-          Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
-          Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
-          const auto box = std::find_if(
-              standin::Calls().begin(), standin::Calls().end(),
-              [](const std::string& call) { return call.rfind("MessageBoxA 16 ", 0) == 0; });
-          Require(box != standin::Calls().end() && box->find("41") != std::string::npos &&
-                      box->find("insufficient virtual memory") != std::string::npos,
-                  "the report shows 41 and its text with a stop icon");
-        });
-        RunProgram(Failure::kPlaneStorage, {});
-      },
-      testing::ExitedWithCode(0x29), "insufficient virtual memory");
+  for (const int plane : {1, 2, 3}) {
+    EXPECT_EXIT(
+        {
+          standin::OnExitProcess([] {
+            Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
+            Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
+            Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
+            const auto box = std::find_if(
+                standin::Calls().begin(), standin::Calls().end(),
+                [](const std::string& call) { return call.rfind("MessageBoxA 16 ", 0) == 0; });
+            Require(box != standin::Calls().end() &&
+                        *box ==
+                            "MessageBoxA 16 Run-time error: Error 41: insufficient virtual "
+                            "memory",
+                    "the report shows 41 and its text with a stop icon");
+          });
+          RunProgram({Failure::kStorage, plane}, {});
+        },
+        testing::ExitedWithCode(0x29), "insufficient virtual memory")
+        << "plane " << plane;
+  }
+}
+
+// Storage taken after the planes, or an exception through the window
+// procedure, would end the program here: a click needs none, and with none
+// to be had it still embosses.
+TEST(ProgramDeathTest, AClickNeedsNoStorage) {
+  EXPECT_EXIT(RunProgram({[] {
+                            standin::ClearCalls();
+                            standin::InjectFailure(Failure::kStorage);
+                          },
+                          ClickButton,
+                          [] {
+                            standin::InjectFailure(Failure::kNone);
+                            Require(CountOf("(fails)") == 0 && CountOf("storage 4") == 0,
+                                    "the click takes no storage");
+                            RequireShows(ExpectedWindow(true), "clicked with no storage left");
+                          }}),
+              testing::ExitedWithCode(0), "");
+}
+
+// The block copies are the canvas's own shortcut: whichever of their calls
+// fails, for the first strip or in the middle of a pass, the window shows
+// what it would without them, and nothing of a block bitmap that could not
+// be made is kept. Calls are counted from the start: CreateCompatibleDC and
+// SelectObject have served the canvas and the picture twice before.
+TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
+  const struct {
+    Failure failure;
+    int call;
+    const char* what;
+  } cases[] = {
+      {Failure::kCreateDIBSection, 1, "the block bitmap"},
+      {Failure::kCreateCompatibleDC, 3, "the block bitmap's context"},
+      {Failure::kSelectObject, 3, "selecting the block bitmap"},
+      {Failure::kBitBlt, 2, "the capture's first read"},
+      {Failure::kGdiFlush, 1, "the flush after the capture's first read"},
+      {Failure::kBitBlt, 3, "the capture's first write"},
+      {Failure::kBitBlt, 7, "a write in the middle of the capture"},
+      {Failure::kBitBlt, 15, "a write in the middle of the emboss"},
+  };
+  // The windows, the canvas's and the picture's contexts and bitmaps, and the
+  // block bitmap with its context.
+  constexpr std::size_t LIVE_OBJECTS = 2 + 4 + 2;
+  for (const auto& c : cases) {
+    EXPECT_EXIT(RunProgram({c.failure, c.call},
+                           {[] { RequireShows(ExpectedWindow(false), "first paint"); }, ClickButton,
+                            [] {
+                              Require(CountOf("(fails)") == 1, "the failure happened");
+                              RequireShows(ExpectedWindow(true), "one click");
+                              Require(standin::LiveObjects() == LIVE_OBJECTS,
+                                      "one block bitmap and its context, no more");
+                            }}),
+                testing::ExitedWithCode(0), "")
+        << c.what;
+  }
+}
+
+// A command handled after WM_DESTROY released the planes (sent by another
+// program, or already queued) finds no planes, and changes nothing.
+TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
+  EXPECT_EXIT(RunProgram({[] {
+                HWND hwnd = standin::MainWindow();
+                DefWindowProcA(hwnd, WM_CLOSE, 0, 0);
+                Require(!appState.redPlane.allocated, "the planes are released");
+                standin::ClearCalls();
+                const LRESULT result =
+                    MainWndProc(hwnd, WM_COMMAND, MAKEWPARAM(BUTTON_ID_EMBOSS, BN_CLICKED), 0);
+                Require(result == 0, "the command returns 0");
+                Require(standin::Calls().empty(), "no platform call is made");
+                const Picture picture = ReadInk();
+                MemorySurface canvas = ExpectedCanvas(picture.pixels, picture.width, picture.height,
+                                                      CLIENT_WIDTH, CLIENT_HEIGHT, false);
+                for (int y = 0; y < CLIENT_HEIGHT; ++y)
+                  for (int x = 0; x < CLIENT_WIDTH; ++x)
+                    Require(GetPixel(appState.hdcCanvas, x, y) == canvas.Read(x, y),
+                            "the canvas is unchanged at (" + std::to_string(x) + ", " +
+                                std::to_string(y) + ")");
+              }}),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramDeathTest, GetMessageFailureEndsWinMainWithoutLooping) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the built program is, as the PE loader will see it: the file
 # format, a GUI-subsystem program importing only the system DLLs it is meant
-# to, and the picture linked as bitmap resource "INK" in US English.
+# to, the picture linked as bitmap resource "INK" in US English, and no
+# symbol table: the Release builds that ship are stripped.
 #
 #   check_executable.sh OBJDUMP EXECUTABLE FORMAT
 #
@@ -58,5 +59,9 @@ resources=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$d
 grep -qx '0x000002 INK 0x000409 0x0186f8' <<<"$resources" ||
   fail "no bitmap resource INK, language 0x409, of 100,088 bytes; resources: $resources"
 
-[ "$failures" -eq 0 ] && echo "$executable: $format $magic, GUI, imports $imports, resource INK"
+"$objdump" -t "$executable" | grep -q '^no symbols$' ||
+  fail "the program carries a symbol table; Release builds link with -s"
+
+[ "$failures" -eq 0 ] &&
+  echo "$executable: $format $magic, GUI, imports $imports, resource INK, stripped"
 exit $((failures > 0))
