@@ -148,7 +148,9 @@ void RegisterAll() {
 // chose (--benchmark_format, --benchmark_color), so its output, and the
 // file that --benchmark_out asks for, are what they would be without this.
 // With repetitions the best run counts: on a shared machine the noise only
-// ever adds time.
+// ever adds time. The median of the repetitions counts too, which changes
+// nothing when the runs are reported, and with
+// --benchmark_report_aggregates_only is all there is.
 class RatioCollector : public benchmark::BenchmarkReporter {
  public:
   explicit RatioCollector(benchmark::BenchmarkReporter* display) : display_(display) {}
@@ -158,7 +160,8 @@ class RatioCollector : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     display_->ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
       for (Measured& measured : Registry()) {
         if (measured.what + "/" + measured.size != name) continue;
