@@ -156,7 +156,7 @@ ExpectStatus 0
 ExpectChanges "dpkg --add-architecture i386" "apt-get update -qq" "apt-get install -y -qq wine32:i386"
 ExpectNoBackportsSource
 ExpectNothingRegistered
-ExpectSaid "The i386 Wine runs without qemu here."
+ExpectSaid "The i386 Wine runs here; nothing more to set up."
 
 case="a kernel that cannot run i386 programs gets qemu from backports, registered"
 NewMachine kernel-without-i386
