@@ -97,8 +97,10 @@ RunSetup() {
       command="setpriv --reuid=65534 --regid=65534 --clear-groups $command"
       ;;
   esac
-  # The bind mounts must all be in place before setup runs: set -e.
+  # The bind mounts must all be in place before setup runs: set -e. The
+  # inner shell expands its own arguments.
   status=0
+  # shellcheck disable=SC2016
   printf '%s' "$input" | unshare --mount bash -c '
     set -e
     mount --bind "$1/sources.list.d" /etc/apt/sources.list.d
@@ -109,7 +111,7 @@ RunSetup() {
 
 failures=0
 Fail() {
-  echo "FAILED  $case: $*"
+  echo "FAILED  $behaviour: $*"
   echo "        setup said:"
   sed 's/^/          /' "$machine/output"
   failures=$((failures + 1))
@@ -147,7 +149,7 @@ ExpectNoBackportsSource() {
   [ ! -e "$machine/sources.list.d/bookworm-backports.sources" ] || Fail "added the backports source"
 }
 
-case="a kernel that runs i386 programs gets the i386 Wine and no qemu"
+behaviour="a kernel that runs i386 programs gets the i386 Wine and no qemu"
 NewMachine kernel-runs-i386
 LacksThe32BitPart
 KernelRunsI386
@@ -158,7 +160,7 @@ ExpectNoBackportsSource
 ExpectNothingRegistered
 ExpectSaid "The i386 Wine runs here; nothing more to set up."
 
-case="a kernel that cannot run i386 programs gets qemu from backports, registered"
+behaviour="a kernel that cannot run i386 programs gets qemu from backports, registered"
 NewMachine kernel-without-i386
 LacksThe32BitPart
 RunSetup pipe
@@ -169,7 +171,7 @@ ExpectBackportsSource
 ExpectRegistered
 ExpectNotSaid "setup:"
 
-case="on a terminal, yes makes the changes listed, qemu's only if the kernel needs it"
+behaviour="on a terminal, yes makes the changes listed, qemu's only if the kernel needs it"
 NewMachine terminal-yes
 LacksThe32BitPart
 RunSetup terminal y
@@ -187,7 +189,7 @@ ExpectSaid "    - register /usr/bin/qemu-i386 for i386 programs with binfmt_misc
 ExpectSaid "Go ahead? [y/N]"
 
 for answer in n ""; do
-  case="on a terminal, answering \"$answer\" changes nothing and says what will not work"
+  behaviour="on a terminal, answering \"$answer\" changes nothing and says what will not work"
   NewMachine "terminal-no-$answer"
   LacksThe32BitPart
   RunSetup terminal "$answer"
@@ -199,7 +201,7 @@ for answer in n ""; do
   ExpectSaid "setup: 32-bit programs will not run here: nothing changed, as answered"
 done
 
-case="on a terminal, no to the packages the build needs changes nothing and fails"
+behaviour="on a terminal, no to the packages the build needs changes nothing and fails"
 NewMachine terminal-no-build
 Lacks cmake valgrind wine32:i386
 RunSetup terminal n
@@ -209,7 +211,7 @@ ExpectSaid "  - install with apt-get: cmake valgrind"
 ExpectSaid "scripts/run and scripts/test stop"
 ExpectSaid "setup: nothing changed; building and testing need cmake valgrind"
 
-case="missing packages the build needs are installed, and nothing for 32-bit programs"
+behaviour="missing packages the build needs are installed, and nothing for 32-bit programs"
 NewMachine build-packages
 Lacks cmake valgrind
 KernelRunsI386
@@ -218,7 +220,7 @@ ExpectStatus 0
 ExpectChanges "apt-get update -qq" "apt-get install -y -qq cmake valgrind"
 ExpectNothingRegistered
 
-case="after a restart only the binfmt entry is made again, once asked"
+behaviour="after a restart only the binfmt entry is made again, once asked"
 NewMachine restarted
 RunSetup terminal y
 ExpectStatus 0
@@ -227,7 +229,7 @@ ExpectRegistered
 ExpectSaid "  - register /usr/bin/qemu-i386 for i386 programs with binfmt_misc"
 ExpectNotSaid "only if"
 
-case="a registered qemu too old for Wine is replaced by one from backports"
+behaviour="a registered qemu too old for Wine is replaced by one from backports"
 NewMachine old-qemu
 echo "qemu-user 1:7.2+dfsg-7+deb12u13" >"$machine/versions"
 Registered 7.2.0
@@ -237,7 +239,7 @@ ExpectChanges "apt-get update -qq" "apt-get install -y -qq --no-install-recommen
 [ "$(cat "$machine/binfmt_misc/qemu-i386")" = -1 ] || Fail "did not remove the old qemu-i386 entry"
 ExpectRegistered
 
-case="without root, every change goes through sudo"
+behaviour="without root, every change goes through sudo"
 NewMachine through-sudo
 LacksThe32BitPart
 Lacks cmake
@@ -249,7 +251,7 @@ ExpectChanges "sudo apt-get update -qq" "sudo apt-get install -y -qq cmake" \
 ExpectBackportsSource
 ExpectRegistered
 
-case="without root, and with a sudo that asks for a password, the 32-bit part is left, said in one line"
+behaviour="without root, and with a sudo that asks for a password, the 32-bit part is left, said in one line"
 NewMachine sudo-asks-password
 LacksThe32BitPart
 touch "$machine/sudo-asks-password"
@@ -262,7 +264,7 @@ ExpectNothingRegistered
   Fail "did not say why in one line"
 
 for kind in kernel qemu; do
-  case="with nothing missing ($kind runs i386 programs), nothing changes and nothing is asked"
+  behaviour="with nothing missing ($kind runs i386 programs), nothing changes and nothing is asked"
   NewMachine "nothing-missing-$kind"
   if [ $kind = kernel ]; then
     KernelRunsI386
