@@ -2,6 +2,13 @@
 // block copies and single pixels. The display holds 32 bits a pixel, as a
 // true-colour one does; a bitmap has either that format or 1 bit a pixel
 // (monochrome, black and white), as a memory context's first bitmap has.
+//
+// GDI may batch drawing calls, and Windows documents that a program must call
+// GdiFlush before it touches the memory of a DIB section (a bitmap whose
+// pixels the program addresses directly) that a call may still be drawing
+// into or reading from. Wine never batches; the stand-in always batches a
+// BitBlt into or out of a DIB section's context, so that touching the memory
+// too early shows: see the batch below.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -166,6 +173,81 @@ DrawTarget TargetOf(HDC hdc) {
            std::min(dc->clip.right, rows->width), std::min(dc->clip.bottom, rows->height)}};
 }
 
+namespace {
+
+// GDI's batch. A BitBlt into or out of a DIB section's context waits here,
+// and reads its source only when it runs, so a program that writes the
+// section's memory before GdiFlush sends out what it wrote later. The batch
+// runs in order at GdiFlush, and at any GDI call that does not return a
+// Boolean, as the documentation says. On Windows any call that returns a
+// Boolean may join the batch too; here every other one runs at once, so when
+// it reads, writes or deletes pixels a waiting blit touches, the batch runs
+// first, to keep the order.
+struct Blit {
+  HDC hdc;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  HDC hdcSrc;
+  int x1;
+  int y1;
+};
+
+std::vector<Blit> batch;
+
+bool HoldsDibSection(HDC hdc) {
+  const Dc* dc = DcOf(hdc);
+  const GdiObject* bitmap = dc == nullptr ? nullptr : ObjectOf(dc->bitmap);
+  return bitmap != nullptr && bitmap->dibSection;
+}
+
+void CopyPixels(const Blit& blit) {
+  DrawTarget target = TargetOf(blit.hdc);
+  DrawTarget source = TargetOf(blit.hdcSrc);
+  // Colour to monochrome: what has the source context's background colour
+  // (white; the program never changes it) becomes white, all else black.
+  // Monochrome to colour: black and white are the target context's text and
+  // background colours, black and white again.
+  const bool toMonochrome = target.monochrome && !source.monochrome;
+  // Read everything first: source and target may be the same pixels. What
+  // lies outside the source is not copied.
+  std::vector<const DibWord*> read(static_cast<std::size_t>(blit.cx) *
+                                   static_cast<std::size_t>(blit.cy));
+  std::vector<DibWord> copied(read.size());
+  for (int row = 0; row < blit.cy; ++row)
+    for (int column = 0; column < blit.cx; ++column) {
+      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(blit.cx) +
+                            static_cast<std::size_t>(column);
+      read[k] = source.At(blit.x1 + column, blit.y1 + row);
+      if (read[k] != nullptr) copied[k] = *read[k];
+    }
+  for (int row = 0; row < blit.cy; ++row)
+    for (int column = 0; column < blit.cx; ++column) {
+      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(blit.cx) +
+                            static_cast<std::size_t>(column);
+      DibWord* pixel = target.At(blit.x + column, blit.y + row);
+      if (pixel != nullptr && read[k] != nullptr)
+        *pixel = toMonochrome && copied[k] != WHITE ? BLACK : copied[k];
+    }
+}
+
+void RunBatch() {
+  for (const Blit& blit : batch)
+    CopyPixels(blit);
+  batch.clear();
+}
+
+void RunBatchIfItTouches(const PixelRows* rows) {
+  for (const Blit& blit : batch)
+    if (TargetOf(blit.hdc).rows == rows || TargetOf(blit.hdcSrc).rows == rows) {
+      RunBatch();
+      return;
+    }
+}
+
+}  // namespace
+
 HDC CreateWindowDc(HWND hwnd, const RECT& clip) {
   const auto hdc = NewHandle<HDC>();
   contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{true, hwnd, clip, nullptr}));
@@ -174,7 +256,9 @@ HDC CreateWindowDc(HWND hwnd, const RECT& clip) {
 
 void FreeWindowDc(HDC hdc) {
   const Dc* dc = DcOf(hdc);
-  if (dc != nullptr && dc->display) contexts.erase(Key(hdc));
+  if (dc == nullptr || !dc->display) return;
+  RunBatchIfItTouches(TargetOf(hdc).rows);
+  contexts.erase(Key(hdc));
 }
 
 std::size_t LiveGdiObjects() {
@@ -200,6 +284,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
 int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
   const StandInCode standIn;
   Record("GetObjectA");
+  RunBatch();
   const GdiObject* object = ObjectOf(h);
   if (object == nullptr || object->kind != GdiObject::Kind::kBitmap || pv == nullptr) return 0;
   BITMAP info{};
@@ -219,12 +304,14 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
 HGDIOBJ WINAPI GetStockObject(int i) {
   const StandInCode standIn;
   Record("GetStockObject " + std::to_string(i));
+  RunBatch();
   return i == WHITE_BRUSH ? WhiteBrush() : nullptr;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
   const StandInCode standIn;
   Record("GetCurrentObject");
+  RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || type != OBJ_BITMAP) return nullptr;
   return dc->bitmap;
@@ -233,6 +320,7 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 HDC WINAPI CreateCompatibleDC(HDC) {
   const StandInCode standIn;
   Record("CreateCompatibleDC");
+  RunBatch();
   if (Fails(Failure::kCreateCompatibleDC)) return nullptr;
   const auto hdc = NewHandle<HDC>();
   contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{false, nullptr, {}, DefaultBitmap()}));
@@ -246,6 +334,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   Record("DeleteDC");
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || dc->display) return FALSE;
+  RunBatchIfItTouches(TargetOf(hdc).rows);
   if (GdiObject* bitmap = ObjectOf(dc->bitmap); bitmap != nullptr) bitmap->selectedInto = nullptr;
   contexts.erase(Key(hdc));
   return TRUE;
@@ -257,6 +346,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   const StandInCode standIn;
   Record("CreateCompatibleBitmap " + std::to_string(cx) + "x" + std::to_string(cy));
+  RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr) return nullptr;
   const WORD bitsPixel = dc->display ? DISPLAY_BITS : ObjectOf(dc->bitmap)->bitsPixel;
@@ -267,6 +357,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
                                 DWORD) {
   const StandInCode standIn;
   Record("CreateDIBSection");
+  RunBatch();
   if (ppvBits != nullptr) *ppvBits = nullptr;
   if (Fails(Failure::kCreateDIBSection) || pbmi == nullptr || usage != DIB_RGB_COLORS ||
       pbmi->bmiHeader.biBitCount != 32 || pbmi->bmiHeader.biCompression != BI_RGB ||
@@ -283,6 +374,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   const StandInCode standIn;
   Record("SelectObject");
+  RunBatch();
   Dc* dc = DcOf(hdc);
   GdiObject* object = ObjectOf(h);
   // Only bitmaps are selected by the program, and only into memory contexts;
@@ -304,6 +396,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const GdiObject* object = ObjectOf(ho);
   if (object == nullptr) return FALSE;
   if (object->stock) return TRUE;
+  // Every bitmap a waiting blit uses is selected, and stays so until the
+  // batch has run: none can be deleted before.
   if (object->selectedInto != nullptr) return FALSE;
   objects.erase(Key(ho));
   return TRUE;
@@ -312,6 +406,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   const StandInCode standIn;
   Record("CreateSolidBrush");
+  RunBatch();
   auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
   brush->colour = color & 0x00FFFFFF;
   return static_cast<HBRUSH>(AddObject(std::move(brush)));
@@ -320,6 +415,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const StandInCode standIn;
   Record("FillRect");
+  RunBatch();
   const GdiObject* brush = ObjectOf(hbr);
   DrawTarget target = TargetOf(hDC);
   if (brush == nullptr || brush->kind != GdiObject::Kind::kBrush || target.rows == nullptr ||
@@ -336,43 +432,30 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return 1;
 }
 
+// A BitBlt that is batched, or told to fail, still checks its contexts at
+// once: only the copy waits.
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   const StandInCode standIn;
   Record("BitBlt " + std::to_string(cx) + "x" + std::to_string(cy));
-  DrawTarget target = TargetOf(hdc);
-  DrawTarget source = TargetOf(hdcSrc);
+  const DrawTarget target = TargetOf(hdc);
+  const DrawTarget source = TargetOf(hdcSrc);
   if (Fails(Failure::kBitBlt) || rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr)
     return FALSE;
   if (cx <= 0 || cy <= 0) return TRUE;
-  // Colour to monochrome: what has the source context's background colour
-  // (white; the program never changes it) becomes white, all else black.
-  // Monochrome to colour: black and white are the target context's text and
-  // background colours, black and white again.
-  const bool toMonochrome = target.monochrome && !source.monochrome;
-  // Read everything first: source and target may be the same pixels. What
-  // lies outside the source is not copied.
-  std::vector<const DibWord*> read(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
-  std::vector<DibWord> copied(read.size());
-  for (int row = 0; row < cy; ++row)
-    for (int column = 0; column < cx; ++column) {
-      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cx) +
-                            static_cast<std::size_t>(column);
-      read[k] = source.At(x1 + column, y1 + row);
-      if (read[k] != nullptr) copied[k] = *read[k];
-    }
-  for (int row = 0; row < cy; ++row)
-    for (int column = 0; column < cx; ++column) {
-      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cx) +
-                            static_cast<std::size_t>(column);
-      DibWord* pixel = target.At(x + column, y + row);
-      if (pixel != nullptr && read[k] != nullptr)
-        *pixel = toMonochrome && copied[k] != WHITE ? BLACK : copied[k];
-    }
+  const Blit blit{hdc, x, y, cx, cy, hdcSrc, x1, y1};
+  if (HoldsDibSection(hdc) || HoldsDibSection(hdcSrc)) {
+    batch.push_back(blit);
+    return TRUE;
+  }
+  RunBatchIfItTouches(target.rows);
+  RunBatchIfItTouches(source.rows);
+  CopyPixels(blit);
   return TRUE;
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   const StandInCode standIn;
+  RunBatch();
   const DibWord* pixel = TargetOf(hdc).At(x, y);
   return pixel == nullptr ? CLR_INVALID : ToColour(*pixel);
 }
@@ -380,6 +463,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
   const StandInCode standIn;
   DrawTarget target = TargetOf(hdc);
+  RunBatchIfItTouches(target.rows);
   DibWord* pixel = target.At(x, y);
   if (pixel == nullptr) return FALSE;
   // A colour word with a high byte other than 0 or 2 (an explicit RGB or a
@@ -391,9 +475,17 @@ BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
   return TRUE;
 }
 
-// Drawing here is never queued, so the flush fails only when told to.
+// A failed flush drops the batch. Windows says only that not every batched
+// call succeeded, never which, so a program can count on none of them having
+// drawn, and the stand-in draws none: a fall-back that redoes less than all
+// of them shows.
 BOOL WINAPI GdiFlush(void) {
   const StandInCode standIn;
   Record("GdiFlush");
-  return Fails(Failure::kGdiFlush) ? FALSE : TRUE;
+  if (Fails(Failure::kGdiFlush)) {
+    batch.clear();
+    return FALSE;
+  }
+  RunBatch();
+  return TRUE;
 }

@@ -63,6 +63,13 @@ Overlap OverlapWithCanvas(std::int32_t canvasWidth, std::int32_t canvasHeight, s
 // row. Kept for the life of the process and only ever grown, like the canvas
 // itself: the passes copy many strips, and fresh bitmap memory costs far more
 // to touch the first time than the copy itself.
+//
+// GDI may batch a BitBlt into or out of it, so the program touches its memory
+// only after GdiFlush. Each block access flushes right after its BitBlt, so
+// no blit through the bitmap is still waiting when the access reads what it
+// brought in, or when a later one writes the memory or replaces the bitmap;
+// and a failed blit shows while the block's pixels are at hand to go pixel by
+// pixel.
 struct BlockBitmap {
   HDC hdc;
   HBITMAP hbm;
@@ -133,8 +140,6 @@ void CanvasSurface::Write(std::int32_t x, std::int32_t y, ColourWord c) {
 void CanvasSurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height, ColourWord* buffer) {
   const Overlap overlap = OverlapWithCanvas(width_, height_, x, y, width, height);
-  // The blit may still be queued, and the pixels are read straight from
-  // memory: the flush runs it, and tells whether it failed.
   if (!trueColour_ || overlap.width == 0 || overlap.height == 0 ||
       !ReserveBlockBitmap(hdc_, overlap.width, overlap.height) ||
       !BitBlt(blockBitmap.hdc, 0, 0, overlap.width, overlap.height, hdc_, overlap.left, overlap.top,
@@ -167,6 +172,7 @@ void CanvasSurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t widt
       target[column] = SwapRedAndBlue(source[column]);
   }
   if (!BitBlt(hdc_, overlap.left, overlap.top, overlap.width, overlap.height, blockBitmap.hdc, 0, 0,
-              SRCCOPY))
+              SRCCOPY) ||
+      !GdiFlush())
     PixelSurface::WriteBlock(x, y, width, height, buffer);
 }

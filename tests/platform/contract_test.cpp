@@ -2,7 +2,7 @@
 // platform itself (under Wine) and against the stand-in: pixel access at and
 // beyond a bitmap's edge, fills and block copies, the format of a compatible
 // bitmap and what a monochrome one holds, a DIB section's memory against
-// single pixels, the frame the main window gets, WM_CREATE inside
+// single pixels and GdiFlush, the frame the main window gets, WM_CREATE inside
 // CreateWindowExA, and the erase and paint that InvalidateRect brings.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -49,6 +49,42 @@ LRESULT CALLBACK ContractWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// GDI may batch a BitBlt into or out of a DIB section until GdiFlush, and
+// what a platform shows before the flush differs: the stand-in always
+// batches it, so a program that touches the memory too early shows; Wine runs
+// every call at once; Windows batches as it chooses, so either is right there.
+enum class DibBlits { kWaitForGdiFlush, kRunAtOnce, kEitherWay };
+
+DibBlits HowDibBlitsRun() {
+#ifdef _WIN32
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
+  return wine ? DibBlits::kRunAtOnce : DibBlits::kEitherWay;
+#else
+  return DibBlits::kWaitForGdiFlush;
+#endif
+}
+
+// Expects what the platform shows: waiting where blits through a DIB section
+// wait for GdiFlush, atOnce where they run at once, either of the two where
+// they may do either.
+void ExpectAsDibBlitsRun(COLORREF shown, COLORREF waiting, COLORREF atOnce, const char* what) {
+  switch (HowDibBlitsRun()) {
+    case DibBlits::kWaitForGdiFlush:
+      EXPECT_EQ(shown, waiting) << what;
+      break;
+    case DibBlits::kRunAtOnce:
+      EXPECT_EQ(shown, atOnce) << what;
+      break;
+    case DibBlits::kEitherWay:
+      EXPECT_TRUE(shown == waiting || shown == atOnce) << what;
+      break;
+  }
+}
+
+COLORREF ColourOf(RGBQUAD pixel) {
+  return static_cast<COLORREF>(pixel.rgbRed | pixel.rgbGreen << 8 | pixel.rgbBlue << 16);
+}
+
 void Pump() {
   MSG message;
   while (GetMessageA(&message, NULL, 0, 0) > 0)
@@ -85,6 +121,34 @@ class ContractTest : public testing::Test {
   }
 
   void TearDown() override { DefWindowProcA(hwnd, WM_CLOSE, 0, 0); }
+
+  // A top-down 32-bit DIB section of WIDTH x HEIGHT in a context of its own;
+  // its memory starts black.
+  struct DibSection {
+    HDC hdc;
+    HBITMAP hbm;
+    RGBQUAD* pixels;
+  };
+
+  DibSection CreateDibSection() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = WIDTH;
+    info.bmiHeader.biHeight = -HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HBITMAP hbmDib = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC hdcDib = CreateCompatibleDC(hdc);
+    SelectObject(hdcDib, hbmDib);
+    return {hdcDib, hbmDib, static_cast<RGBQUAD*>(bits)};
+  }
+
+  static void DeleteDibSection(const DibSection& dib) {
+    DeleteDC(dib.hdc);
+    DeleteObject(dib.hbm);
+  }
 
   void ExpectPattern(const std::string& why) {
     for (int y = 0; y < HEIGHT; ++y)
@@ -238,35 +302,43 @@ TEST_F(ContractTest, MonochromeBitmapsHoldBlackAndWhite) {
   DeleteObject(hbmMono);
 }
 
-// A top-down 32-bit DIB section in its own context: what BitBlt brings into
-// it is in its memory, row after row, and what is written there goes back.
+// What BitBlt brings into a DIB section is in its memory after GdiFlush, row
+// after row, and what is written there after the flush goes out with the
+// next blit.
 TEST_F(ContractTest, DibSectionMemoryHoldsTheBlittedPixels) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = WIDTH;
-  info.bmiHeader.biHeight = -HEIGHT;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = NULL;
-  HBITMAP hbmBlock = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-  ASSERT_NE(hbmBlock, nullptr);
-  HDC hdcBlock = CreateCompatibleDC(hdc);
-  SelectObject(hdcBlock, hbmBlock);
-  BitBlt(hdcBlock, 0, 0, WIDTH, HEIGHT, hdc, 0, 0, SRCCOPY);
+  const DibSection dib = CreateDibSection();
+  ASSERT_NE(dib.pixels, nullptr);
+  BitBlt(dib.hdc, 0, 0, WIDTH, HEIGHT, hdc, 0, 0, SRCCOPY);
   GdiFlush();
-  RGBQUAD* pixels = static_cast<RGBQUAD*>(bits);
   for (int y = 0; y < HEIGHT; ++y)
-    for (int x = 0; x < WIDTH; ++x) {
-      const RGBQUAD pixel = pixels[y * WIDTH + x];
-      EXPECT_EQ(static_cast<COLORREF>(pixel.rgbRed | pixel.rgbGreen << 8 | pixel.rgbBlue << 16),
-                Pattern(x, y))
-          << x << ", " << y;
-    }
-  pixels[1 * WIDTH + 3] = RGBQUAD{1, 2, 3, 0};
-  BitBlt(hdc, 0, 0, WIDTH, HEIGHT, hdcBlock, 0, 0, SRCCOPY);
+    for (int x = 0; x < WIDTH; ++x)
+      EXPECT_EQ(ColourOf(dib.pixels[y * WIDTH + x]), Pattern(x, y)) << x << ", " << y;
+  dib.pixels[1 * WIDTH + 3] = RGBQUAD{1, 2, 3, 0};
+  BitBlt(hdc, 0, 0, WIDTH, HEIGHT, dib.hdc, 0, 0, SRCCOPY);
   EXPECT_EQ(GetPixel(hdc, 3, 1), 0x00010203u);
   EXPECT_EQ(GetPixel(hdc, 2, 1), Pattern(2, 1));
+  DeleteDibSection(dib);
+}
+
+// Before GdiFlush a blit into a DIB section may not have reached its memory,
+// and a blit out of it may not have read it yet: it reads the memory when it
+// runs, so what was written after it may go out instead.
+TEST_F(ContractTest, BlitsThroughADibSectionMayWaitForGdiFlush) {
+  const DibSection dib = CreateDibSection();
+  ASSERT_NE(dib.pixels, nullptr);
+  RGBQUAD& pixel = dib.pixels[1 * WIDTH + 3];
+  BitBlt(dib.hdc, 0, 0, WIDTH, HEIGHT, hdc, 0, 0, SRCCOPY);
+  ExpectAsDibBlitsRun(ColourOf(pixel), 0x00000000, Pattern(3, 1), "in, before GdiFlush");
+  GdiFlush();
+  EXPECT_EQ(ColourOf(pixel), Pattern(3, 1)) << "in, after GdiFlush";
+
+  pixel = RGBQUAD{1, 2, 3, 0};
+  BitBlt(hdc, 0, 0, WIDTH, HEIGHT, dib.hdc, 0, 0, SRCCOPY);
+  pixel = RGBQUAD{4, 5, 6, 0};
+  GdiFlush();
+  ExpectAsDibBlitsRun(GetPixel(hdc, 3, 1), 0x00040506, 0x00010203, "out");
+  EXPECT_EQ(GetPixel(hdc, 2, 1), Pattern(2, 1));
+  DeleteDibSection(dib);
 }
 
 // The erase comes from BeginPaint, inside WM_PAINT, with the class's brush.

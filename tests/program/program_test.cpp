@@ -358,7 +358,8 @@ TEST(ProgramDeathTest, AClickNeedsNoStorage) {
 // fails, for the first strip or in the middle of a pass, the window shows
 // what it would without them, and nothing of a block bitmap that could not
 // be made is kept. Calls are counted from the start: CreateCompatibleDC and
-// SelectObject have served the canvas and the picture twice before.
+// SelectObject have served the canvas and the picture twice before, and a
+// GdiFlush follows each strip's read and each strip's write.
 TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
   const struct {
     Failure failure;
@@ -371,8 +372,10 @@ TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
       {Failure::kBitBlt, 2, "the capture's first read"},
       {Failure::kGdiFlush, 1, "the flush after the capture's first read"},
       {Failure::kBitBlt, 3, "the capture's first write"},
+      {Failure::kGdiFlush, 2, "the flush after the capture's first write"},
       {Failure::kBitBlt, 7, "a write in the middle of the capture"},
       {Failure::kBitBlt, 15, "a write in the middle of the emboss"},
+      {Failure::kGdiFlush, 13, "the flush after a write in the middle of the emboss"},
   };
   // The windows, the canvas's and the picture's contexts and bitmaps, and the
   // block bitmap with its context.
