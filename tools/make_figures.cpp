@@ -1,20 +1,32 @@
-// Draws the pictures of docs/guide.md with the program's own picture core and
+// Draws the figures of docs/guide.md with the program's own picture core and
 // its own picture, so that they show what the program does:
 //
 //   make_figures resources/ink.bmp OUTPUT_DIRECTORY
 //
-// For each figure NAME it writes NAME.ppm, the pixels, and NAME.labels, the
-// texts to set on them, one a line: x, y, size, colour and text, separated by
-// tabs, (x, y) being where the text's baseline starts. tools/figures.sh sets
-// the texts in DejaVu Sans Mono and makes the PNG files; every character of
-// that font is MONO_ADVANCE times its size wide, which is how this tool
-// centres and aligns texts it cannot measure.
+// writes one PNG file per figure into the directory. Every picture, plane and
+// strip in them comes from the picture core; Cairo draws the card, the marks
+// and the texts around them and writes the files. Everything that decides a
+// pixel is fixed here, the font file, the sizes, hinting and antialiasing, so
+// the same packages give the same pixels whatever the machine's settings.
+//
+// Texts are measured, not guessed, and a figure whose texts crowd each other
+// or an arrow, or reach over the card's edge, is not written: the tool fails
+// and names them.
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -39,16 +51,47 @@ constexpr std::int32_t BUTTON_HEIGHT = 27;
 constexpr ColourWord PAPER = PackRgb(244, 244, 244);
 constexpr ColourWord EDGE = PackRgb(200, 200, 200);
 constexpr ColourWord INK = PackRgb(34, 34, 34);
-constexpr ColourWord MUTED = PackRgb(120, 120, 120);
+constexpr ColourWord MUTED = PackRgb(110, 110, 110);
 constexpr ColourWord GRID = PackRgb(190, 190, 190);
 constexpr ColourWord WHITE = PackRgb(255, 255, 255);
 constexpr ColourWord PICTURE_MARK = PackRgb(25, 113, 194);
 constexpr ColourWord COPY_MARK = PackRgb(232, 89, 12);
 constexpr ColourWord BUTTON_MARK = PackRgb(194, 37, 92);
+constexpr ColourWord EMBOSS_MARK = PackRgb(47, 158, 68);
 constexpr ColourWord BUTTON_FACE = PackRgb(240, 240, 240);
 
-// DejaVu Sans Mono advances 1233 / 2048 of its size for every character.
-constexpr double MONO_ADVANCE = 1233.0 / 2048.0;
+// DejaVu Sans from fonts-dejavu-core, loaded from its file, so that no font
+// configuration of the machine can put another in its place.
+constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr double TITLE_SIZE = 14;
+constexpr double TEXT_SIZE = 13;
+constexpr double NUMBER_SIZE = 12;
+// The least room between the ink of two texts, or of a text and an arrow:
+// side by side more than a space, so that two numbers never read as one;
+// one above the other, the leading of lines of NUMBER_SIZE 13 pixels apart.
+constexpr double SIDE_GAP = 6;
+constexpr double LINE_GAP = 4;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "make_figures: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// The font for every figure. FreeType and the face are never released: Cairo
+// may hold the face in its caches until the process ends.
+cairo_font_face_t* figureFont = nullptr;
+
+void LoadFont() {
+  // FreeType takes driver settings from the environment; none may change the
+  // pixels.
+  unsetenv("FREETYPE_PROPERTIES");
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) Fail("FreeType cannot start");
+  if (FT_New_Face(library, FONT_FILE, 0, &face) != 0)
+    Fail(std::string("cannot load ") + FONT_FILE + " (package fonts-dejavu-core)");
+  figureFont = cairo_ft_font_face_create_for_ft_face(face, 0);
+}
 
 struct Rect {
   std::int32_t x;
@@ -57,76 +100,196 @@ struct Rect {
   std::int32_t height;
 };
 
-struct Label {
-  std::int32_t x;
-  std::int32_t y;
-  std::int32_t size;
-  ColourWord colour;
-  std::string text;
+// The ink of something drawn, for the spacing check.
+struct Box {
+  double left;
+  double top;
+  double right;
+  double bottom;
+  std::string what;
 };
 
 struct Figure {
   std::string name;
-  MemorySurface pixels;
-  std::vector<Label> labels;
+  std::int32_t width;
+  std::int32_t height;
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface;
+  std::unique_ptr<cairo_t, void (*)(cairo_t*)> cairo;
+  std::vector<Box> texts = {};
+  std::vector<Box> arrows = {};
 };
 
-Figure BlankFigure(const std::string& name, std::int32_t width, std::int32_t height) {
-  Figure figure{name, MemorySurface(width, height, EDGE), {}};
-  for (std::int32_t y = 1; y < height - 1; ++y)
-    for (std::int32_t x = 1; x < width - 1; ++x)
-      figure.pixels.Write(x, y, PAPER);
-  return figure;
+void SetColour(cairo_t* cr, ColourWord c) {
+  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
 }
 
 void FillRect(Figure& figure, Rect rect, ColourWord colour) {
-  for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y)
-    for (std::int32_t x = rect.x; x < rect.x + rect.width; ++x)
-      figure.pixels.Write(x, y, colour);
+  cairo_t* cr = figure.cairo.get();
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  SetColour(cr, colour);
+  cairo_fill(cr);
 }
 
-// A line `thickness` pixels wide, going right (or down) from (x, y); with a
-// dash length, drawn in dashes and gaps of that length.
-void HorizontalLine(Figure& figure, std::int32_t x, std::int32_t y, std::int32_t length,
-                    std::int32_t thickness, ColourWord colour, std::int32_t dash = 0) {
-  for (std::int32_t k = 0; k < length; ++k)
-    if (dash == 0 || k / dash % 2 == 0) FillRect(figure, {x + k, y, 1, thickness}, colour);
+Figure BlankFigure(const std::string& name, std::int32_t width, std::int32_t height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  Figure figure{name,
+                width,
+                height,
+                {surface, cairo_surface_destroy},
+                {cairo_create(surface), cairo_destroy}};
+  cairo_t* cr = figure.cairo.get();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_face(cr, figureFont);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  FillRect(figure, {0, 0, width, height}, EDGE);
+  FillRect(figure, {1, 1, width - 2, height - 2}, PAPER);
+  return figure;
 }
 
-void VerticalLine(Figure& figure, std::int32_t x, std::int32_t y, std::int32_t length,
-                  std::int32_t thickness, ColourWord colour, std::int32_t dash = 0) {
-  for (std::int32_t k = 0; k < length; ++k)
-    if (dash == 0 || k / dash % 2 == 0) FillRect(figure, {x, y + k, thickness, 1}, colour);
+// The outline of a rectangle, `thickness` pixels wide, drawn inside it; with
+// a dash length, in dashes and gaps of that length.
+void Frame(Figure& figure, Rect rect, double thickness, ColourWord colour, double dash = 0) {
+  cairo_t* cr = figure.cairo.get();
+  cairo_rectangle(cr, rect.x + thickness / 2, rect.y + thickness / 2, rect.width - thickness,
+                  rect.height - thickness);
+  cairo_set_line_width(cr, thickness);
+  if (dash > 0) {
+    const double pattern[] = {dash, dash};
+    cairo_set_dash(cr, pattern, 2, 0);
+  }
+  SetColour(cr, colour);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-// The outline of a rectangle, drawn inside it.
-void Frame(Figure& figure, Rect rect, std::int32_t thickness, ColourWord colour,
-           std::int32_t dash = 0) {
-  HorizontalLine(figure, rect.x, rect.y, rect.width, thickness, colour, dash);
-  HorizontalLine(figure, rect.x, rect.y + rect.height - thickness, rect.width, thickness, colour,
-                 dash);
-  VerticalLine(figure, rect.x, rect.y, rect.height, thickness, colour, dash);
-  VerticalLine(figure, rect.x + rect.width - thickness, rect.y, rect.height, thickness, colour,
-               dash);
+void Line(Figure& figure, double x0, double y0, double x1, double y1, double width,
+          ColourWord colour) {
+  cairo_t* cr = figure.cairo.get();
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_set_line_width(cr, width);
+  SetColour(cr, colour);
+  cairo_stroke(cr);
 }
 
-std::int32_t TextWidth(std::int32_t size, const std::string& text) {
-  return static_cast<std::int32_t>(MONO_ADVANCE * size * static_cast<double>(text.size()) + 0.5);
+// An arrow from (x0, y0) whose head's tip is at (x1, y1).
+void Arrow(Figure& figure, double x0, double y0, double x1, double y1, ColourWord colour,
+           const std::string& what) {
+  constexpr double headLength = 10;
+  constexpr double headHalfWidth = 4.5;
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  const double ux = (x1 - x0) / length;
+  const double uy = (y1 - y0) / length;
+  const double baseX = x1 - ux * headLength;
+  const double baseY = y1 - uy * headLength;
+  Line(figure, x0, y0, baseX, baseY, 1.5, colour);
+  cairo_t* cr = figure.cairo.get();
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, baseX - uy * headHalfWidth, baseY + ux * headHalfWidth);
+  cairo_line_to(cr, baseX + uy * headHalfWidth, baseY - ux * headHalfWidth);
+  cairo_close_path(cr);
+  SetColour(cr, colour);
+  cairo_fill(cr);
+  figure.arrows.push_back({std::min(x0, x1) - headHalfWidth, std::min(y0, y1) - headHalfWidth,
+                           std::max(x0, x1) + headHalfWidth, std::max(y0, y1) + headHalfWidth,
+                           what});
 }
 
-void Text(Figure& figure, std::int32_t x, std::int32_t y, std::int32_t size, ColourWord colour,
-          const std::string& text) {
-  figure.labels.push_back({x, y, size, colour, text});
+enum class Align { LEFT, CENTRE, RIGHT };
+
+cairo_text_extents_t Measure(Figure& figure, const std::string& text, double size) {
+  cairo_t* cr = figure.cairo.get();
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents;
 }
 
-void CentredText(Figure& figure, std::int32_t centre, std::int32_t y, std::int32_t size,
-                 ColourWord colour, const std::string& text) {
-  Text(figure, centre - TextWidth(size, text) / 2, y, size, colour, text);
+// A text whose baseline starts at (x, y), or is centred on x or ends at x;
+// returns where it ends.
+double Text(Figure& figure, double x, double y, const std::string& text, double size,
+            ColourWord colour, Align align = Align::LEFT) {
+  const cairo_text_extents_t extents = Measure(figure, text, size);
+  double left = x;
+  if (align == Align::CENTRE) left -= extents.x_advance / 2;
+  if (align == Align::RIGHT) left -= extents.x_advance;
+  left = std::round(left);
+  cairo_t* cr = figure.cairo.get();
+  cairo_move_to(cr, left, y);
+  SetColour(cr, colour);
+  cairo_show_text(cr, text.c_str());
+  figure.texts.push_back({left + extents.x_bearing, y + extents.y_bearing,
+                          left + extents.x_bearing + extents.width,
+                          y + extents.y_bearing + extents.height, text});
+  return left + extents.x_advance;
 }
 
-void RightAlignedText(Figure& figure, std::int32_t right, std::int32_t y, std::int32_t size,
-                      ColourWord colour, const std::string& text) {
-  Text(figure, right - TextWidth(size, text), y, size, colour, text);
+// A key entry: a small frame in the mark's style, then its meaning; returns
+// where the entry ends.
+double KeyEntry(Figure& figure, double x, double y, ColourWord colour, const std::string& text,
+                double thickness = 3, double dash = 0) {
+  Frame(figure, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y) - 11, 20, 13},
+        thickness, colour, dash);
+  return Text(figure, x + 27, y, text, TEXT_SIZE, INK) + 24;
+}
+
+// The rectangle `source` of a surface drawn at (x, y), each pixel as a square
+// of `zoom` pixels, straight into the figure's memory.
+void Paste(Figure& figure, std::int32_t x, std::int32_t y, MemorySurface& pixels, Rect source,
+           std::int32_t zoom = 1) {
+  if (x < 0 || y < 0 || x + source.width * zoom > figure.width ||
+      y + source.height * zoom > figure.height)
+    Fail(figure.name + ": a picture pasted over the figure's edge");
+  cairo_surface_t* surface = figure.surface.get();
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  for (std::int32_t row = 0; row < source.height * zoom; ++row)
+    for (std::int32_t column = 0; column < source.width * zoom; ++column) {
+      const ColourWord c = pixels.Read(source.x + column / zoom, source.y + row / zoom);
+      // Cairo's RGB24 pixel is a native 32-bit word 0x00RRGGBB.
+      const std::uint32_t word = static_cast<std::uint32_t>(RedOf(c)) << 16 |
+                                 static_cast<std::uint32_t>(GreenOf(c)) << 8 |
+                                 static_cast<std::uint32_t>(BlueOf(c));
+      std::memcpy(data + static_cast<std::size_t>(y + row) * stride +
+                      static_cast<std::size_t>(x + column) * sizeof word,
+                  &word, sizeof word);
+    }
+  cairo_surface_mark_dirty(surface);
+}
+
+// Grid lines on the right and bottom edge of each of columns x rows squares
+// of `zoom` pixels from (x, y).
+void Grid(Figure& figure, std::int32_t x, std::int32_t y, std::int32_t columns, std::int32_t rows,
+          std::int32_t zoom) {
+  for (std::int32_t column = 1; column <= columns; ++column)
+    FillRect(figure, {x + column * zoom - 1, y, 1, rows * zoom}, GRID);
+  for (std::int32_t row = 1; row <= rows; ++row)
+    FillRect(figure, {x, y + row * zoom - 1, columns * zoom, 1}, GRID);
+}
+
+// A surface at half its size, each pixel the mean of four.
+MemorySurface HalfSize(MemorySurface& surface) {
+  MemorySurface half(surface.Width() / 2, surface.Height() / 2, 0);
+  for (std::int32_t y = 0; y < half.Height(); ++y)
+    for (std::int32_t x = 0; x < half.Width(); ++x) {
+      std::int32_t sum[3] = {0, 0, 0};
+      for (std::int32_t dy = 0; dy < 2; ++dy)
+        for (std::int32_t dx = 0; dx < 2; ++dx) {
+          const ColourWord c = surface.Read(2 * x + dx, 2 * y + dy);
+          sum[0] += RedOf(c);
+          sum[1] += GreenOf(c);
+          sum[2] += BlueOf(c);
+        }
+      half.Write(x, y, PackRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4));
+    }
+  return half;
 }
 
 // Text that stays legible on the colour under it.
@@ -134,38 +297,6 @@ ColourWord TextOn(ColourWord background) {
   const std::int32_t luma =
       299 * RedOf(background) + 587 * GreenOf(background) + 114 * BlueOf(background);
   return luma > 140000 ? INK : WHITE;
-}
-
-// The source rectangle of a surface drawn at (x, y), each pixel as a square
-// of `zoom` pixels; with a grid colour, the squares' right and bottom edges
-// are drawn in it.
-void Paste(Figure& figure, std::int32_t x, std::int32_t y, MemorySurface& surface, Rect source,
-           std::int32_t zoom = 1, const ColourWord* grid = nullptr) {
-  for (std::int32_t row = 0; row < source.height; ++row)
-    for (std::int32_t column = 0; column < source.width; ++column) {
-      const ColourWord c = surface.Read(source.x + column, source.y + row);
-      FillRect(figure, {x + column * zoom, y + row * zoom, zoom, zoom}, c);
-      if (grid != nullptr) {
-        HorizontalLine(figure, x + column * zoom, y + (row + 1) * zoom - 1, zoom, 1, *grid);
-        VerticalLine(figure, x + (column + 1) * zoom - 1, y + row * zoom, zoom, 1, *grid);
-      }
-    }
-}
-
-// A surface at half its size, each pixel the mean of four.
-void PasteHalfSize(Figure& figure, std::int32_t x, std::int32_t y, MemorySurface& surface) {
-  for (std::int32_t row = 0; row < surface.Height() / 2; ++row)
-    for (std::int32_t column = 0; column < surface.Width() / 2; ++column) {
-      std::int32_t sum[3] = {0, 0, 0};
-      for (std::int32_t dy = 0; dy < 2; ++dy)
-        for (std::int32_t dx = 0; dx < 2; ++dx) {
-          const ColourWord c = surface.Read(2 * column + dx, 2 * row + dy);
-          sum[0] += RedOf(c);
-          sum[1] += GreenOf(c);
-          sum[2] += BlueOf(c);
-        }
-      figure.pixels.Write(x + column, y + row, PackRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4));
-    }
 }
 
 // A surface seen one colour channel at a time, as a grey image.
@@ -200,11 +331,6 @@ struct Picture {
   std::int32_t h;
   std::vector<ColourWord> pixels;
 };
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "make_figures: %s\n", what.c_str());
-  std::exit(1);
-}
 
 Picture ReadBitmap(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -269,13 +395,7 @@ Rect ButtonRect(std::int32_t h) {
   return {BUTTON_LEFT, h + BUTTON_BELOW_PICTURE, BUTTON_WIDTH, BUTTON_HEIGHT};
 }
 
-void MarkButton(Figure& figure, std::int32_t x, std::int32_t y, std::int32_t h) {
-  const Rect button = ButtonRect(h);
-  Frame(figure, {x + button.x, y + button.y, button.width, button.height}, 1, BUTTON_MARK, 4);
-  CentredText(figure, x + button.x + button.width / 2, y + button.y + 18, 11, WHITE, "button");
-}
-
-// One enlarged corner of the canvas: a caption, the column and row numbers,
+// One enlarged corner of the canvas: a title, the column and row numbers,
 // and the pixels `zoom` times as large with a grid.
 struct Inset {
   std::int32_t x;
@@ -284,46 +404,45 @@ struct Inset {
   std::int32_t zoom;
 };
 
-constexpr std::int32_t INSET_TOP = 34;
+// From an inset's top to its first row of pixels: the title and the column
+// numbers.
+constexpr std::int32_t INSET_TOP = 40;
 
 void DrawInset(Figure& figure, MemorySurface& canvas, const Inset& inset,
-               const std::string& caption) {
-  Text(figure, inset.x, inset.y + 12, 11, INK, caption);
+               const std::string& title) {
+  Text(figure, inset.x, inset.y + 14, title, TEXT_SIZE, INK);
+  const std::int32_t top = inset.y + INSET_TOP;
   for (std::int32_t column = 0; column < inset.source.width; ++column)
-    CentredText(figure, inset.x + column * inset.zoom + inset.zoom / 2, inset.y + 29, 9, MUTED,
-                std::to_string(inset.source.x + column));
+    Text(figure, inset.x + column * inset.zoom + inset.zoom / 2.0, top - 6,
+         std::to_string(inset.source.x + column), NUMBER_SIZE, MUTED, Align::CENTRE);
   for (std::int32_t row = 0; row < inset.source.height; ++row)
-    RightAlignedText(figure, inset.x - 4, inset.y + INSET_TOP + row * inset.zoom + 13, 9, MUTED,
-                     std::to_string(inset.source.y + row));
-  Paste(figure, inset.x, inset.y + INSET_TOP, canvas, inset.source, inset.zoom, &GRID);
+    Text(figure, inset.x - 6, top + row * inset.zoom + inset.zoom / 2.0 + 4,
+         std::to_string(inset.source.y + row), NUMBER_SIZE, MUTED, Align::RIGHT);
+  Paste(figure, inset.x, top, canvas, inset.source, inset.zoom);
+  Grid(figure, inset.x, top, inset.source.width, inset.source.height, inset.zoom);
 }
 
-// The left and top edges of canvas pixel (x, y) in an inset, when they lie
-// within it, as lines running to the inset's right and bottom edges.
+// The left and top edges of canvas pixel (x, y) in an inset, as lines
+// running to the inset's right and bottom edges.
 void MarkFromTopLeft(Figure& figure, const Inset& inset, std::int32_t x, std::int32_t y,
                      ColourWord colour) {
   const std::int32_t left = inset.x + (x - inset.source.x) * inset.zoom;
   const std::int32_t top = inset.y + INSET_TOP + (y - inset.source.y) * inset.zoom;
   const std::int32_t right = inset.x + inset.source.width * inset.zoom;
   const std::int32_t bottom = inset.y + INSET_TOP + inset.source.height * inset.zoom;
-  HorizontalLine(figure, left, top, right - left, 3, colour);
-  VerticalLine(figure, left, top, bottom - top, 3, colour);
+  FillRect(figure, {left, top, right - left, 3}, colour);
+  FillRect(figure, {left, top, 3, bottom - top}, colour);
 }
 
 // The right and bottom edges of canvas pixel (x, y), as lines running to the
 // inset's left and top edges.
 void MarkToBottomRight(Figure& figure, const Inset& inset, std::int32_t x, std::int32_t y,
                        ColourWord colour) {
+  const std::int32_t top = inset.y + INSET_TOP;
   const std::int32_t right = inset.x + (x + 1 - inset.source.x) * inset.zoom;
-  const std::int32_t bottom = inset.y + INSET_TOP + (y + 1 - inset.source.y) * inset.zoom;
-  HorizontalLine(figure, inset.x, bottom - 3, right - inset.x, 3, colour);
-  VerticalLine(figure, right - 3, inset.y + INSET_TOP, bottom - inset.y - INSET_TOP, 3, colour);
-}
-
-void Swatch(Figure& figure, std::int32_t x, std::int32_t y, ColourWord colour,
-            const std::string& text, std::int32_t dash = 0) {
-  Frame(figure, {x, y - 10, 18, 12}, dash == 0 ? 3 : 1, colour, dash);
-  Text(figure, x + 24, y, 11, INK, text);
+  const std::int32_t bottom = top + (y + 1 - inset.source.y) * inset.zoom;
+  FillRect(figure, {inset.x, bottom - 3, right - inset.x, 3}, colour);
+  FillRect(figure, {right - 3, top, 3, bottom - top}, colour);
 }
 
 // The canvas after the capture, at its own size, with where each part lies;
@@ -331,49 +450,59 @@ void Swatch(Figure& figure, std::int32_t x, std::int32_t y, ColourWord colour,
 Figure CanvasFigure(Program& program) {
   const std::int32_t w = program.w;
   const std::int32_t h = program.h;
-  constexpr std::int32_t left = 16;
-  constexpr std::int32_t top = 40;
-  constexpr std::int32_t zoom = 20;
+  constexpr std::int32_t margin = 16;
+  constexpr std::int32_t zoom = 30;
   constexpr std::int32_t columns = 7;
   constexpr std::int32_t rows = 6;
-  const std::int32_t insetsTop = top + CLIENT_HEIGHT + 56;
-  const std::int32_t insetHeight = INSET_TOP + rows * zoom;
-  const std::int32_t copyInsetX = left + 30 + columns * zoom + 96;
-  Figure figure =
-      BlankFigure("canvas", left + CLIENT_WIDTH + left, insetsTop + 2 * insetHeight + 24 + 40);
+  // Room for the row numbers left of an inset, and for the arrow and its
+  // texts between the two columns of insets.
+  constexpr std::int32_t numbers = 34;
+  constexpr std::int32_t between = 120;
+  constexpr std::int32_t insetWidth = columns * zoom;
+  constexpr std::int32_t insetHeight = INSET_TOP + rows * zoom;
+  constexpr std::int32_t pictureInsetX = margin + numbers;
+  constexpr std::int32_t copyInsetX = pictureInsetX + insetWidth + between + numbers;
+  constexpr std::int32_t width = copyInsetX + insetWidth + margin;
+  constexpr std::int32_t canvasX = (width - CLIENT_WIDTH) / 2;
+  constexpr std::int32_t canvasY = margin + 22;
+  constexpr std::int32_t insetsY = canvasY + CLIENT_HEIGHT + 64;
+  constexpr std::int32_t keyY = insetsY + 2 * insetHeight + 20 + 28;
+  Figure figure = BlankFigure("canvas", width, keyY + margin + 4);
 
-  Paste(figure, left, top, program.canvas, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
-  Frame(figure, {left - 3, top - 3, w + 6, h + 6}, 2, PICTURE_MARK);
+  Paste(figure, canvasX, canvasY, program.canvas, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
+  Frame(figure, {canvasX - 3, canvasY - 3, w + 6, h + 6}, 2, PICTURE_MARK);
   const std::int32_t copyX = w + 1 + COPY_GAP;
-  Frame(figure, {left + copyX - 3, top + 1 - 3, w + 6, h + 6}, 2, COPY_MARK);
-  MarkButton(figure, left, top, h);
-  Text(figure, left, top - 10, 11, INK,
-       "picture at (0, 0), " + std::to_string(w) + " x " + std::to_string(h));
-  Text(figure, left + copyX - 3, top - 10, 11, INK,
-       "copy at (w + 11, 1) = (" + std::to_string(copyX) + ", 1)");
-
+  Frame(figure, {canvasX + copyX - 3, canvasY + 1 - 3, w + 6, h + 6}, 2, COPY_MARK);
   const Rect button = ButtonRect(h);
-  const std::int32_t leaderX = left + button.x + button.width / 2;
-  VerticalLine(figure, leaderX, top + button.y + button.height,
-               CLIENT_HEIGHT - button.y - button.height + 8, 1, BUTTON_MARK);
-  CentredText(figure, leaderX, top + CLIENT_HEIGHT + 20, 11, INK,
-              "button at (170, h + 5) = (170, " + std::to_string(button.y) + "), 140 x 27");
-  Text(figure, left, top + CLIENT_HEIGHT + 38, 11, INK,
+  Frame(figure, {canvasX + button.x, canvasY + button.y, button.width, button.height}, 1,
+        BUTTON_MARK, 4);
+  Text(figure, canvasX + button.x + button.width / 2.0, canvasY + button.y + 18, "button",
+       NUMBER_SIZE, WHITE, Align::CENTRE);
+  Text(figure, canvasX - 3, canvasY - 10,
+       "picture at (0, 0), " + std::to_string(w) + " x " + std::to_string(h), TEXT_SIZE, INK);
+  Text(figure, canvasX + copyX - 3, canvasY - 10,
+       "copy at (w + 11, 1) = (" + std::to_string(copyX) + ", 1)", TEXT_SIZE, INK);
+
+  const double leaderX = canvasX + button.x + button.width / 2.0 + 0.5;
+  Line(figure, leaderX, canvasY + button.y + button.height, leaderX, canvasY + CLIENT_HEIGHT + 6, 1,
+       BUTTON_MARK);
+  Text(figure, leaderX, canvasY + CLIENT_HEIGHT + 21,
+       "button at (170, h + 5) = (170, " + std::to_string(button.y) + "), 140 x 27", TEXT_SIZE, INK,
+       Align::CENTRE);
+  Text(figure, leaderX, canvasY + CLIENT_HEIGHT + 40,
        "canvas: the client area, " + std::to_string(CLIENT_WIDTH) + " x " +
-           std::to_string(CLIENT_HEIGHT) + ", grey RGB(100, 100, 100)");
+           std::to_string(CLIENT_HEIGHT) + ", grey RGB(100, 100, 100)",
+       TEXT_SIZE, INK, Align::CENTRE);
 
   // Copy pixel (x + w + 10, y) is sampled from canvas pixel (x, y).
   const std::int32_t offset = w + COPY_GAP;
-  const Inset pictureTopLeft{left + 30, insetsTop, {0, 0, columns, rows}, zoom};
-  const Inset copyTopLeft{copyInsetX, insetsTop, {offset, 0, columns, rows}, zoom};
-  const Inset pictureBottomRight{left + 30,
-                                 insetsTop + insetHeight + 16,
-                                 {w - columns + 2, h - rows + 2, columns, rows},
-                                 zoom};
-  const Inset copyBottomRight{copyInsetX,
-                              insetsTop + insetHeight + 16,
-                              {offset + w - columns + 2, h - rows + 2, columns, rows},
-                              zoom};
+  const std::int32_t lowerY = insetsY + insetHeight + 20;
+  const Inset pictureTopLeft{pictureInsetX, insetsY, {0, 0, columns, rows}, zoom};
+  const Inset copyTopLeft{copyInsetX, insetsY, {offset, 0, columns, rows}, zoom};
+  const Inset pictureBottomRight{
+      pictureInsetX, lowerY, {w - columns + 2, h - rows + 2, columns, rows}, zoom};
+  const Inset copyBottomRight{
+      copyInsetX, lowerY, {offset + w - columns + 2, h - rows + 2, columns, rows}, zoom};
   DrawInset(figure, program.canvas, pictureTopLeft, "picture, top left");
   DrawInset(figure, program.canvas, copyTopLeft, "copy, top left");
   DrawInset(figure, program.canvas, pictureBottomRight, "picture, bottom right");
@@ -385,20 +514,19 @@ Figure CanvasFigure(Program& program) {
   MarkToBottomRight(figure, pictureBottomRight, w, h, COPY_MARK);
   MarkToBottomRight(figure, copyBottomRight, offset + w, h, COPY_MARK);
   for (const Inset* inset : {&pictureTopLeft, &pictureBottomRight}) {
-    const std::int32_t y = inset->y + INSET_TOP + rows * zoom / 2;
-    const std::int32_t from = inset->x + columns * zoom + 8;
-    const std::int32_t to = copyInsetX - 28;
-    HorizontalLine(figure, from, y, to - from, 1, MUTED);
-    for (std::int32_t k = 1; k <= 4; ++k)
-      VerticalLine(figure, to - k, y - k, 2 * k + 1, 1, MUTED);
-    CentredText(figure, (from + to) / 2, y - 6, 11, INK, "x + w + 10");
-    CentredText(figure, (from + to) / 2, y + 16, 11, INK, "= x + " + std::to_string(offset));
+    const double y = inset->y + INSET_TOP + rows * zoom / 2.0;
+    const double from = inset->x + insetWidth + 10;
+    const double to = copyInsetX - numbers - 6;
+    Arrow(figure, from, y, to, y, MUTED, "the arrow to the copy");
+    Text(figure, (from + to) / 2, y - 10, "x + w + 10", TEXT_SIZE, INK, Align::CENTRE);
+    Text(figure, (from + to) / 2, y + 20, "= x + " + std::to_string(offset), TEXT_SIZE, INK,
+         Align::CENTRE);
   }
 
-  const std::int32_t legendY = insetsTop + 2 * insetHeight + 16 + 24;
-  Swatch(figure, left, legendY, PICTURE_MARK, "picture");
-  Swatch(figure, left + 110, legendY, COPY_MARK, "sampled area, and its copy");
-  Swatch(figure, left + 350, legendY, BUTTON_MARK, "button", 4);
+  double x = margin;
+  x = KeyEntry(figure, x, keyY, PICTURE_MARK, "picture");
+  x = KeyEntry(figure, x, keyY, COPY_MARK, "sampled area, and its copy");
+  KeyEntry(figure, x, keyY, BUTTON_MARK, "button", 1, 4);
   return figure;
 }
 
@@ -406,28 +534,36 @@ Figure CanvasFigure(Program& program) {
 // below the caption), at half size: the canvas keeps the size it was built
 // with, and the class's white brush fills the rest.
 Figure MaximisedFigure(Program& program) {
-  constexpr std::int32_t left = 16;
-  constexpr std::int32_t top = 16;
+  constexpr std::int32_t margin = 16;
   constexpr std::int32_t clientWidth = 1024 / 2;
   constexpr std::int32_t clientHeight = 749 / 2;
-  Figure figure = BlankFigure("maximised", left + clientWidth + left, top + clientHeight + 40);
-  FillRect(figure, {left, top, clientWidth, clientHeight}, WHITE);
-  PasteHalfSize(figure, left, top, program.canvas);
+  Figure figure =
+      BlankFigure("maximised", margin + clientWidth + margin, margin + clientHeight + 56 + margin);
+  FillRect(figure, {margin, margin, clientWidth, clientHeight}, WHITE);
+  MemorySurface half = HalfSize(program.canvas);
+  Paste(figure, margin, margin, half, {0, 0, half.Width(), half.Height()});
   const Rect button = ButtonRect(program.h);
-  const Rect halfButton{left + button.x / 2, top + button.y / 2, button.width / 2,
+  const Rect halfButton{margin + button.x / 2, margin + button.y / 2, button.width / 2,
                         button.height / 2};
   FillRect(figure, halfButton, BUTTON_FACE);
   Frame(figure, halfButton, 1, INK);
-  CentredText(figure, halfButton.x + halfButton.width / 2, halfButton.y + 10, 8, INK,
-              "Emboss image");
-  Frame(figure, {left - 2, top - 2, clientWidth + 4, clientHeight + 4}, 2, MUTED);
-  Text(figure, left + 8, top + CLIENT_HEIGHT / 2 + 20, 11, INK,
+  Frame(figure, {margin - 2, margin - 2, clientWidth + 4, clientHeight + 4}, 2, MUTED);
+
+  const double textX = margin + half.Width() + 44;
+  const double arrowY = margin + half.Height() / 2.0;
+  Arrow(figure, textX - 12, arrowY, margin + half.Width() + 4, arrowY, MUTED,
+        "the arrow to the canvas");
+  Text(figure, textX, arrowY - 4,
        "the canvas keeps its " + std::to_string(CLIENT_WIDTH) + " x " +
-           std::to_string(CLIENT_HEIGHT) + " at (0, 0)");
-  CentredText(figure, left + clientWidth / 2, top + clientHeight * 3 / 4, 11, INK,
-              "the rest of the client area: the class's white brush");
-  Text(figure, left, top + clientHeight + 26, 11, INK,
-       "maximised on a 1024 x 768 screen: the client area, at half size");
+           std::to_string(CLIENT_HEIGHT),
+       TEXT_SIZE, INK);
+  Text(figure, textX, arrowY + 14, "at (0, 0), with the button on it", TEXT_SIZE, INK);
+  Text(figure, margin + clientWidth / 2.0, margin + clientHeight * 3 / 4.0,
+       "the rest of the client area: the class's white brush", TEXT_SIZE, INK, Align::CENTRE);
+  Text(figure, margin, margin + clientHeight + 26,
+       "maximised on a 1024 x 768 screen: the client area, at half size", TEXT_SIZE, INK);
+  Text(figure, margin, margin + clientHeight + 46,
+       "drawn from the platform stand-in's metrics, not a screenshot", NUMBER_SIZE, MUTED);
   return figure;
 }
 
@@ -454,68 +590,85 @@ std::int32_t EmbossedChannel(std::int32_t d) {
 // The result against d, for every d a channel of a picture can give, one
 // pixel per step on both axes.
 Figure EmbossRuleFigure() {
-  constexpr std::int32_t left = 60;
-  constexpr std::int32_t top = 40;
+  constexpr std::int32_t left = 64;
+  constexpr std::int32_t top = 48;
   constexpr std::int32_t lowest = -255;
   constexpr std::int32_t highest = 255;
-  Figure figure = BlankFigure("emboss-rule", left + highest - lowest + 1 + 30, top + 256 + 62);
+  Figure figure = BlankFigure("emboss-rule", left + highest - lowest + 1 + 40, top + 256 + 68);
   const auto xOf = [&](std::int32_t d) { return left + d - lowest; };
   const auto yOf = [&](std::int32_t v) { return top + 255 - v; };
 
   FillRect(figure, {xOf(lowest), top, -129 - lowest + 1, 256}, PackRgb(222, 233, 248));
   FillRect(figure, {xOf(128), top, highest - 128 + 1, 256}, PackRgb(252, 229, 212));
   for (const std::int32_t d : {-255, -128, 0, 127, 255})
-    VerticalLine(figure, xOf(d), top, 256, 1, GRID);
+    FillRect(figure, {xOf(d), top, 1, 256}, GRID);
   for (const std::int32_t v : {128, 255})
-    HorizontalLine(figure, left, yOf(v), 511, 1, GRID);
-  HorizontalLine(figure, left - 4, yOf(0) + 1, 511 + 4, 1, MUTED);
-  VerticalLine(figure, left - 1, top, 256 + 4, 1, MUTED);
+    FillRect(figure, {left, yOf(v), 511, 1}, GRID);
+  FillRect(figure, {left - 4, yOf(0) + 1, 511 + 4, 1}, MUTED);
+  FillRect(figure, {left - 1, top, 1, 256 + 4}, MUTED);
 
+  // The curve through the centre of each value's pixel.
+  cairo_t* cr = figure.cairo.get();
   for (std::int32_t d = lowest; d <= highest; ++d) {
-    const std::int32_t v = EmbossedChannel(d);
-    FillRect(figure, {xOf(d), yOf(v) - 1, 2, 3}, INK);
+    const double x = xOf(d) + 0.5;
+    const double y = yOf(EmbossedChannel(d)) + 0.5;
+    if (d == lowest)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
   }
-  for (const std::int32_t d : {-255, -128, 0, 127}) {
-    const std::int32_t v = EmbossedChannel(d);
-    FillRect(figure, {xOf(d) - 3, yOf(v) - 3, 7, 7}, COPY_MARK);
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  SetColour(cr, INK);
+  cairo_stroke(cr);
+
+  // Each point's text, placed clear of the curve.
+  struct Point {
+    std::int32_t d;
+    double dx;
+    double dy;
+    Align align;
+  };
+  for (const Point& point : {Point{-255, 10, -10, Align::LEFT}, Point{-128, 18, -5, Align::LEFT},
+                             Point{0, 12, 18, Align::LEFT}, Point{127, -10, -10, Align::RIGHT}}) {
+    const std::int32_t v = EmbossedChannel(point.d);
+    cairo_arc(cr, xOf(point.d) + 0.5, yOf(v) + 0.5, 4.5, 0, 2 * std::numbers::pi);
+    SetColour(cr, COPY_MARK);
+    cairo_fill(cr);
     // Built up piece by piece: GCC 12 at -O3 warns wrongly about a string
     // that starts with a short literal and a negative number.
-    std::string point = "(";
-    point += std::to_string(d) + ", " + std::to_string(v) + ")";
-    if (d == 127)
-      RightAlignedText(figure, xOf(d) - 14, yOf(v) + 14, 11, INK, point);
-    else if (d == -128)
-      Text(figure, xOf(d) + 14, yOf(v) - 2, 11, INK, point);
-    else if (d == -255)
-      Text(figure, xOf(d) + 10, yOf(v) - 10, 11, INK, point);
-    else
-      Text(figure, xOf(d) + 10, yOf(v) + 16, 11, INK, point);
+    std::string text = "(";
+    text += std::to_string(point.d) + ", " + std::to_string(v) + ")";
+    Text(figure, xOf(point.d) + point.dx, yOf(v) + point.dy, text, TEXT_SIZE, INK, point.align);
   }
 
   for (const std::int32_t d : {-255, -128, 0, 127, 255})
-    CentredText(figure, xOf(d), yOf(0) + 18, 11, INK, std::to_string(d));
+    Text(figure, xOf(d) + 0.5, yOf(0) + 20, std::to_string(d), NUMBER_SIZE, INK, Align::CENTRE);
   for (const std::int32_t v : {0, 128, 255})
-    RightAlignedText(figure, left - 8, yOf(v) + 4, 11, INK, std::to_string(v));
-  CentredText(figure, xOf(0), yOf(0) + 40, 11, INK,
-              "d = P(i, j) - P(i + 1, j + 1), against the lower-right neighbour");
-  Text(figure, left - 40, top - 16, 11, INK, "min(255, |d + 128|), drawn by EmbossPass");
-  CentredText(figure, xOf(-192), top + 20, 11, PICTURE_MARK, "reflected");
-  CentredText(figure, xOf(192), top + 240, 11, COPY_MARK, "clamped");
+    Text(figure, left - 8, yOf(v) + 5, std::to_string(v), NUMBER_SIZE, INK, Align::RIGHT);
+  Text(figure, xOf(0), yOf(0) + 44,
+       "d = P(i, j) - P(i + 1, j + 1), against the lower-right neighbour", TEXT_SIZE, INK,
+       Align::CENTRE);
+  Text(figure, 16, 26, "min(255, |d + 128|), drawn by EmbossPass", TITLE_SIZE, INK);
+  Text(figure, xOf(-192), top + 22, "reflected", TEXT_SIZE, PICTURE_MARK, Align::CENTRE);
+  Text(figure, xOf(192), top + 242, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
   return figure;
 }
 
 // The 3 x 2 picture on a 40 x 10 grey surface, columns 0-17 and rows 0-3 of
 // it enlarged, before the passes, after the capture and after one emboss.
 Figure WorkedExampleFigure() {
-  constexpr std::int32_t left = 36;
-  constexpr std::int32_t cell = 36;
+  constexpr std::int32_t margin = 16;
+  constexpr std::int32_t left = 40;
+  constexpr std::int32_t cell = 44;
   constexpr std::int32_t columns = 18;
   constexpr std::int32_t rows = 4;
-  constexpr std::int32_t panelHeight = 24 + 16 + rows * cell + 14;
+  constexpr std::int32_t gridOffset = 46;
+  constexpr std::int32_t panelHeight = gridOffset + rows * cell + 18;
+  constexpr std::int32_t keyY = margin + 3 * panelHeight + 12;
   constexpr std::int32_t w = 3;
   constexpr std::int32_t h = 2;
-  Figure figure =
-      BlankFigure("worked-example", left + columns * cell + 16, 12 + 3 * panelHeight + 4);
+  Figure figure = BlankFigure("worked-example", left + columns * cell + margin, keyY + margin + 4);
 
   MemorySurface surface(40, 10, CANVAS_GREY);
   surface.Write(0, 0, PackRgb(10, 20, 30));
@@ -532,31 +685,41 @@ Figure WorkedExampleFigure() {
   const Rect picture{0, 0, w, h};
   const Rect sampled{1, 1, w, h};
   const Rect copy{1 + w + COPY_GAP, 1, w, h};
-  const auto cellRect = [&](std::int32_t top, Rect area) {
-    return Rect{left + area.x * cell - 2, top + area.y * cell - 2, area.width * cell + 3,
-                area.height * cell + 3};
+  const Rect embossed{copy.x, 1, w - 1, h - 1};
+  // A frame on the grid lines around an area of cells, or `outset` pixels
+  // further out: the copy's frame keeps outside the frame of the pixels the
+  // emboss writes, which share its top and left edges.
+  const auto around = [&](std::int32_t top, Rect area, std::int32_t thickness,
+                          std::int32_t outset = 0) {
+    return Rect{left + area.x * cell - 1 - thickness / 2 - outset,
+                top + area.y * cell - 1 - thickness / 2 - outset,
+                area.width * cell + thickness + 2 * outset,
+                area.height * cell + thickness + 2 * outset};
   };
+  constexpr std::int32_t copyOutset = 4;
   const auto panel = [&](std::int32_t index, const std::string& title,
                          const std::vector<Rect>& labelled) {
-    const std::int32_t y = 12 + index * panelHeight;
-    const std::int32_t gridTop = y + 24 + 16;
-    Text(figure, 12, y + 14, 12, INK, title);
+    const std::int32_t y = margin + index * panelHeight;
+    const std::int32_t gridTop = y + gridOffset;
+    Text(figure, margin, y + 14, title, TITLE_SIZE, INK);
     for (std::int32_t column = 0; column < columns; ++column)
-      CentredText(figure, left + column * cell + cell / 2, gridTop - 5, 10, MUTED,
-                  std::to_string(column));
+      Text(figure, left + column * cell + cell / 2.0, gridTop - 7, std::to_string(column),
+           NUMBER_SIZE, MUTED, Align::CENTRE);
     for (std::int32_t row = 0; row < rows; ++row)
-      RightAlignedText(figure, left - 8, gridTop + row * cell + cell / 2 + 4, 10, MUTED,
-                       std::to_string(row));
-    Paste(figure, left, gridTop, surface, {0, 0, columns, rows}, cell, &GRID);
+      Text(figure, left - 10, gridTop + row * cell + cell / 2.0 + 4, std::to_string(row),
+           NUMBER_SIZE, MUTED, Align::RIGHT);
+    Paste(figure, left, gridTop, surface, {0, 0, columns, rows}, cell);
+    Grid(figure, left, gridTop, columns, rows, cell);
     for (const Rect& area : labelled)
       for (std::int32_t row = area.y; row < area.y + area.height; ++row)
         for (std::int32_t column = area.x; column < area.x + area.width; ++column) {
           const ColourWord c = surface.Read(column, row);
-          const std::int32_t centre = left + column * cell + cell / 2;
+          const double centre = left + column * cell + cell / 2.0;
           const std::int32_t cellTop = gridTop + row * cell;
-          CentredText(figure, centre, cellTop + 11, 9, TextOn(c), std::to_string(RedOf(c)));
-          CentredText(figure, centre, cellTop + 22, 9, TextOn(c), std::to_string(GreenOf(c)));
-          CentredText(figure, centre, cellTop + 33, 9, TextOn(c), std::to_string(BlueOf(c)));
+          const std::int32_t channels[] = {RedOf(c), GreenOf(c), BlueOf(c)};
+          for (std::int32_t k = 0; k < 3; ++k)
+            Text(figure, centre, cellTop + 14 + 13 * k, std::to_string(channels[k]), NUMBER_SIZE,
+                 TextOn(c), Align::CENTRE);
         }
     return gridTop;
   };
@@ -564,20 +727,26 @@ Figure WorkedExampleFigure() {
   std::int32_t gridTop =
       panel(0, "the 3 x 2 picture drawn at (0, 0) on grey; red, green, blue in each pixel",
             {picture, {3, 1, 1, 2}, {1, 2, 2, 1}});
-  Frame(figure, cellRect(gridTop, picture), 3, PICTURE_MARK);
-  Frame(figure, cellRect(gridTop, sampled), 2, COPY_MARK, 6);
+  Frame(figure, around(gridTop, picture, 3), 3, PICTURE_MARK);
+  Frame(figure, around(gridTop, sampled, 2), 2, COPY_MARK, 6);
 
   CapturePass(surface, red, green, blue, w, h);
   gridTop = panel(1, "after CapturePass: columns 1-3, rows 1-2 copied 3 + 10 columns on",
                   {picture, {3, 1, 1, 2}, {1, 2, 2, 1}, copy});
-  Frame(figure, cellRect(gridTop, sampled), 2, COPY_MARK, 6);
-  Frame(figure, cellRect(gridTop, copy), 3, COPY_MARK);
+  Frame(figure, around(gridTop, sampled, 2), 2, COPY_MARK, 6);
+  Frame(figure, around(gridTop, copy, 3, copyOutset), 3, COPY_MARK);
 
   EmbossPass(surface, red, green, blue, w, h);
   gridTop =
       panel(2, "after EmbossPass: (14, 1) and (15, 1) embossed, the rest of the copy kept", {copy});
-  Frame(figure, cellRect(gridTop, copy), 3, COPY_MARK);
-  Frame(figure, cellRect(gridTop, {copy.x, 1, w - 1, h - 1}), 3, INK);
+  Frame(figure, around(gridTop, copy, 3, copyOutset), 3, COPY_MARK);
+  Frame(figure, around(gridTop, embossed, 3), 3, EMBOSS_MARK);
+
+  double x = margin;
+  x = KeyEntry(figure, x, keyY, PICTURE_MARK, "the picture");
+  x = KeyEntry(figure, x, keyY, COPY_MARK, "the sampled area", 2, 6);
+  x = KeyEntry(figure, x, keyY, COPY_MARK, "the copy");
+  KeyEntry(figure, x, keyY, EMBOSS_MARK, "written by EmbossPass");
 
   ReleasePlane(red);
   ReleasePlane(green);
@@ -590,9 +759,9 @@ Figure WorkedExampleFigure() {
 Figure ChannelsFigure(Program& program) {
   const std::int32_t w = program.w;
   const std::int32_t h = program.h;
-  constexpr std::int32_t margin = 12;
-  constexpr std::int32_t gap = 12;
-  constexpr std::int32_t titleHeight = 20;
+  constexpr std::int32_t margin = 14;
+  constexpr std::int32_t gap = 14;
+  constexpr std::int32_t titleHeight = 24;
   Figure figure = BlankFigure("channels", margin + 3 * w + 2 * gap + margin,
                               margin + 2 * (titleHeight + h) + gap + margin);
   const Rect copy{w + 1 + COPY_GAP, 1, w, h};
@@ -604,9 +773,9 @@ Figure ChannelsFigure(Program& program) {
     const std::int32_t secondRow = margin + titleHeight + h + gap;
     MemorySurface plane = PlaneImage(*planes[k]);
     MemorySurface embossed = ChannelImage(program.embossedCanvas, copy, channels[k]);
-    Text(figure, x, margin + 12, 11, INK, std::string(names[k]) + "Plane");
+    Text(figure, x, margin + 14, std::string(names[k]) + "Plane", TEXT_SIZE, INK);
     Paste(figure, x, margin + titleHeight, plane, {0, 0, w, h});
-    Text(figure, x, secondRow + 12, 11, INK, std::string(names[k]) + ", embossed");
+    Text(figure, x, secondRow + 14, std::string(names[k]) + ", embossed", TEXT_SIZE, INK);
     Paste(figure, x, secondRow + titleHeight, embossed, {0, 0, w, h});
   }
   return figure;
@@ -638,37 +807,37 @@ class RecordingSurface final : public PixelSurface {
   MemorySurface& pixels_;
 };
 
-// Every other block tinted, and each outlined, on a copy of the canvas.
+// Each block tinted in its colour, every other one more strongly, so that
+// neighbouring strips stay apart however thin.
 void MarkBlocks(MemorySurface& canvas, const std::vector<Rect>& blocks, ColourWord colour) {
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     const Rect& block = blocks[k];
+    const std::int32_t weight = k % 2 == 0 ? 5 : 2;
     for (std::int32_t y = block.y; y < block.y + block.height; ++y)
       for (std::int32_t x = block.x; x < block.x + block.width; ++x) {
         const ColourWord c = canvas.Read(x, y);
-        const std::int32_t weight = k % 2 == 0 ? 1 : 0;
-        const bool edge = y < block.y + 2 || y >= block.y + block.height - 2 || x < block.x + 2 ||
-                          x >= block.x + block.width - 2;
-        if (edge)
-          canvas.Write(x, y, colour);
-        else if (weight != 0)
-          canvas.Write(x, y,
-                       PackRgb((RedOf(c) + RedOf(colour)) / 2, (GreenOf(c) + GreenOf(colour)) / 2,
-                               (BlueOf(c) + BlueOf(colour)) / 2));
+        const auto mix = [&](ChannelValue under, ChannelValue over) {
+          return ((8 - weight) * under + weight * over) / 8;
+        };
+        canvas.Write(x, y,
+                     PackRgb(mix(RedOf(c), RedOf(colour)), mix(GreenOf(c), GreenOf(colour)),
+                             mix(BlueOf(c), BlueOf(colour))));
       }
   }
 }
 
 // The blocks each pass asks of a surface that, like the canvas, offers no
 // memory of its own: strips of rows, each read (capture) and written in one
-// call, shown on the canvas at half size.
+// call, shown on the canvas at its own size, with a bracket and the rows of
+// each strip beside it.
 Figure StripsFigure(const Picture& picture) {
-  constexpr std::int32_t margin = 12;
-  constexpr std::int32_t titleHeight = 20;
-  const std::int32_t panelWidth = CLIENT_WIDTH / 2;
-  const std::int32_t panelHeight = CLIENT_HEIGHT / 2;
-  const std::int32_t textX = margin + panelWidth + 16;
-  Figure figure =
-      BlankFigure("strips", textX + 300, margin + 2 * (titleHeight + panelHeight) + 16 + margin);
+  constexpr std::int32_t margin = 16;
+  constexpr std::int32_t titleHeight = 26;
+  constexpr std::int32_t panelGap = 20;
+  constexpr std::int32_t bracketX = margin + CLIENT_WIDTH + 12;
+  constexpr std::int32_t textX = bracketX + 30;
+  constexpr std::int32_t keyY = margin + 2 * (titleHeight + CLIENT_HEIGHT) + panelGap + 30;
+  Figure figure = BlankFigure("strips", textX + 96 + margin, keyY + margin + 4);
   const std::int32_t w = picture.w;
   const std::int32_t h = picture.h;
   MemorySurface canvas(CLIENT_WIDTH, CLIENT_HEIGHT, CANVAS_GREY);
@@ -693,55 +862,70 @@ Figure StripsFigure(const Picture& picture) {
 
   const auto panel = [&](std::int32_t top, MemorySurface& view, const std::string& title,
                          const std::vector<Rect>& strips) {
-    Text(figure, margin, top + 13, 11, INK, title);
-    PasteHalfSize(figure, margin, top + titleHeight, view);
-    // Each strip's rows beside its middle, kept apart where strips are thin.
-    std::int32_t lastY = 0;
+    Text(figure, margin, top + 16, title, TITLE_SIZE, INK);
+    const std::int32_t canvasY = top + titleHeight;
+    Paste(figure, margin, canvasY, view, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
+    // Each strip's rows level with its middle, moved down where the strip
+    // before is too close, and tied to its bracket by a line.
+    double lastY = 0;
     for (const Rect& strip : strips) {
-      const std::int32_t y =
-          std::max(top + titleHeight + (2 * strip.y + strip.height) / 4 + 4, lastY + 12);
-      Text(figure, textX, y, 10, INK,
-           "rows " + std::to_string(strip.y) + "-" + std::to_string(strip.y + strip.height - 1));
+      const double stripTop = canvasY + strip.y;
+      const double stripBottom = stripTop + strip.height;
+      const double middle = (stripTop + stripBottom) / 2;
+      const double y = std::max(middle + 4.5, lastY + 17);
+      Line(figure, bracketX + 0.5, stripTop, bracketX + 0.5, stripBottom, 1, INK);
+      Line(figure, bracketX - 5, stripTop + 0.5, bracketX + 1, stripTop + 0.5, 1, INK);
+      Line(figure, bracketX - 5, stripBottom - 0.5, bracketX + 1, stripBottom - 0.5, 1, INK);
+      Line(figure, bracketX + 1, middle, textX - 5, y - 4.5, 1, MUTED);
+      Text(figure, textX, y,
+           "rows " + std::to_string(strip.y) + "-" + std::to_string(strip.y + strip.height - 1),
+           TEXT_SIZE, INK);
       lastY = y;
     }
   };
-  panel(margin, captureView,
-        "CapturePass: per strip, one ReadBlock (blue), one WriteBlock (orange)", capture.writes);
-  panel(margin + titleHeight + panelHeight + 16, embossView,
-        "EmbossPass: per strip, one WriteBlock (orange); it reads only the planes", emboss.writes);
+  panel(margin, captureView, "CapturePass: one ReadBlock and one WriteBlock per strip of rows",
+        capture.writes);
+  panel(margin + titleHeight + CLIENT_HEIGHT + panelGap, embossView,
+        "EmbossPass: one WriteBlock per strip; it reads only the planes", emboss.writes);
+
+  double x = margin;
+  x = KeyEntry(figure, x, keyY, PICTURE_MARK, "read in one ReadBlock");
+  KeyEntry(figure, x, keyY, COPY_MARK, "written in one WriteBlock");
   return figure;
 }
 
-// The canvas after one click, as the window shows it under the button.
-Figure EmbossedCanvasFigure(Program& program) {
-  constexpr std::int32_t margin = 12;
-  Figure figure = BlankFigure("canvas-embossed", margin + CLIENT_WIDTH + margin,
-                              margin + CLIENT_HEIGHT + margin);
-  Paste(figure, margin, margin, program.embossedCanvas, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
-  MarkButton(figure, margin, margin, program.h);
-  return figure;
-}
-
-std::string HexColour(ColourWord c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(c), GreenOf(c), BlueOf(c));
-  return text;
+// Fails when two texts, or a text and an arrow, come closer than SIDE_GAP
+// side by side and LINE_GAP one above the other, or a text reaches over the
+// card's edge.
+void CheckSpacing(const Figure& figure) {
+  const auto apart = [](const Box& a, const Box& b) {
+    return a.right + SIDE_GAP <= b.left || b.right + SIDE_GAP <= a.left ||
+           a.bottom + LINE_GAP <= b.top || b.bottom + LINE_GAP <= a.top;
+  };
+  const auto fail = [&](const std::string& what) {
+    Fail(figure.name + ": " + what + "; move them apart");
+  };
+  for (std::size_t k = 0; k < figure.texts.size(); ++k) {
+    const Box& text = figure.texts[k];
+    if (text.left < 4 || text.top < 4 || text.right > figure.width - 4 ||
+        text.bottom > figure.height - 4)
+      fail("\"" + text.what + "\" reaches over the edge");
+    for (std::size_t other = k + 1; other < figure.texts.size(); ++other)
+      if (!apart(text, figure.texts[other]))
+        fail("\"" + text.what + "\" and \"" + figure.texts[other].what + "\" crowd each other");
+    for (const Box& arrow : figure.arrows)
+      if (!apart(text, arrow)) fail("\"" + text.what + "\" touches " + arrow.what);
+  }
 }
 
 void Write(const Figure& figure, const std::string& directory) {
-  const std::string base = directory + "/" + figure.name;
-  std::ofstream image(base + ".ppm", std::ios::binary);
-  image << "P6\n" << figure.pixels.Width() << ' ' << figure.pixels.Height() << "\n255\n";
-  for (const ColourWord c : figure.pixels.Pixels()) {
-    const char rgb[] = {static_cast<char>(RedOf(c)), static_cast<char>(GreenOf(c)),
-                        static_cast<char>(BlueOf(c))};
-    image.write(rgb, sizeof rgb);
-  }
-  std::ofstream labels(base + ".labels");
-  for (const Label& label : figure.labels)
-    labels << label.x << '\t' << label.y << '\t' << label.size << '\t' << HexColour(label.colour)
-           << '\t' << label.text << '\n';
-  if (!image.flush() || !labels.flush()) Fail("cannot write " + base);
+  CheckSpacing(figure);
+  const std::string path = directory + "/" + figure.name + ".png";
+  if (cairo_status(figure.cairo.get()) != CAIRO_STATUS_SUCCESS)
+    Fail(figure.name + ": " + cairo_status_to_string(cairo_status(figure.cairo.get())));
+  cairo_surface_flush(figure.surface.get());
+  if (cairo_surface_write_to_png(figure.surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+    Fail("cannot write " + path);
 }
 
 }  // namespace
@@ -753,13 +937,13 @@ int main(int argc, char** argv) {
   }
   const std::string directory = argv[2];
   const Picture picture = ReadBitmap(argv[1]);
+  LoadFont();
   Program program = RunProgram(picture);
   Write(CanvasFigure(program), directory);
   Write(MaximisedFigure(program), directory);
   Write(EmbossRuleFigure(), directory);
   Write(WorkedExampleFigure(), directory);
   Write(ChannelsFigure(program), directory);
-  Write(EmbossedCanvasFigure(program), directory);
   Write(StripsFigure(picture), directory);
   ReleasePlane(program.red);
   ReleasePlane(program.green);

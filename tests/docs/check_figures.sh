@@ -12,7 +12,9 @@ source=$2
 fresh=$3/figures
 committed=$source/docs/figures
 
-"$source/tools/figures.sh" "$make_figures" "$source/resources/ink.bmp" "$fresh"
+rm -rf "$fresh"
+mkdir -p "$fresh"
+"$make_figures" "$source/resources/ink.bmp" "$fresh"
 
 failures=0
 for figure in "$committed"/*.png "$fresh"/*.png; do
