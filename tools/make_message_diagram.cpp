@@ -334,15 +334,14 @@ struct Named {
 #define NAMED(constant) \
   { constant, #constant }
 
-constexpr Named MESSAGES[] = {
-    NAMED(WM_CREATE),     NAMED(WM_DESTROY),     NAMED(WM_SIZE),       NAMED(WM_PAINT),
-    NAMED(WM_CLOSE),      NAMED(WM_QUIT),        NAMED(WM_ERASEBKGND), NAMED(WM_COMMAND),
-    NAMED(WM_SYSCOMMAND), NAMED(WM_LBUTTONDOWN), NAMED(WM_LBUTTONUP),
-};
-constexpr Named SYSTEM_COMMANDS[] = {NAMED(SC_CLOSE), NAMED(SC_MAXIMIZE), NAMED(SC_RESTORE)};
+// The names the run needs; a run that needs another stops the tool.
+constexpr Named MESSAGES[] = {NAMED(WM_CREATE),     NAMED(WM_DESTROY),     NAMED(WM_PAINT),
+                              NAMED(WM_CLOSE),      NAMED(WM_ERASEBKGND),  NAMED(WM_COMMAND),
+                              NAMED(WM_SYSCOMMAND), NAMED(WM_LBUTTONDOWN), NAMED(WM_LBUTTONUP)};
+constexpr Named SYSTEM_COMMANDS[] = {NAMED(SC_CLOSE)};
 constexpr Named NOTIFICATIONS[] = {NAMED(BN_CLICKED)};
 constexpr Named CONTROLS[] = {NAMED(BUTTON_ID_EMBOSS)};
-constexpr Named SHOW_COMMANDS[] = {NAMED(SW_SHOWNORMAL), NAMED(SW_MAXIMIZE), NAMED(SW_RESTORE)};
+constexpr Named SHOW_COMMANDS[] = {NAMED(SW_SHOWNORMAL)};
 
 #undef NAMED
 
@@ -364,24 +363,16 @@ bool IsMouseMessage(const std::string& number) {
   return Number(number) == WM_LBUTTONDOWN || Number(number) == WM_LBUTTONUP;
 }
 
-// The calls the program makes, by the library that exports them.
+// The calls of the run, by the library that exports them.
 constexpr const char* USER32_CALLS[] = {
     "BeginPaint",     "CreateWindowExA", "DefWindowProcA", "DestroyWindow",   "DispatchMessageA",
     "EndPaint",       "FillRect",        "GetClientRect",  "GetDC",           "GetMessageA",
     "InvalidateRect", "LoadBitmapA",     "LoadCursorA",    "LoadIconA",       "PostQuitMessage",
     "RegisterClassA", "ReleaseDC",       "ShowWindow",     "TranslateMessage"};
-constexpr const char* GDI32_CALLS[] = {"BitBlt",
-                                       "CreateCompatibleBitmap",
-                                       "CreateCompatibleDC",
-                                       "CreateDIBSection",
-                                       "CreateSolidBrush",
-                                       "DeleteDC",
-                                       "DeleteObject",
-                                       "GdiFlush",
-                                       "GetCurrentObject",
-                                       "GetObjectA",
-                                       "GetStockObject",
-                                       "SelectObject"};
+constexpr const char* GDI32_CALLS[] = {
+    "BitBlt",           "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection",
+    "CreateSolidBrush", "DeleteObject",           "GdiFlush",           "GetCurrentObject",
+    "GetObjectA",       "GetStockObject",         "SelectObject"};
 
 template <std::size_t N>
 bool IsIn(const char* const (&names)[N], const std::string& name) {
@@ -395,10 +386,10 @@ Actor LibraryOf(const std::string& call) {
 }
 
 // The calls that get, select or free a handle, or read an object's size.
-constexpr const char* LEFT_OUT[] = {"CreateSolidBrush", "DeleteDC",         "DeleteObject",
-                                    "GetClientRect",    "GetCurrentObject", "GetDC",
-                                    "GetObjectA",       "GetStockObject",   "LoadCursorA",
-                                    "LoadIconA",        "ReleaseDC",        "SelectObject"};
+constexpr const char* LEFT_OUT[] = {"CreateSolidBrush", "DeleteObject", "GetClientRect",
+                                    "GetCurrentObject", "GetDC",        "GetObjectA",
+                                    "GetStockObject",   "LoadCursorA",  "LoadIconA",
+                                    "ReleaseDC",        "SelectObject"};
 
 bool IsLeftOut(const std::string& call) { return IsIn(LEFT_OUT, call); }
 
