@@ -610,7 +610,8 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
     }
     if (name == "GetMessageA") {
       EndRun(run, out, caller);
-      if (!node.inside.empty()) Fail("calls inside GetMessageA: the script made calls");
+      if (!node.inside.empty())
+        Fail("\"" + Join(node.inside.front().words, " ") + "\" inside GetMessageA");
       if (!diagram.loopNoted) {
         out.push_back({Line::Kind::kNote, Actor::kWinMain, Actor::kProc, LOOP_NOTE});
         diagram.loopNoted = true;
