@@ -16,6 +16,7 @@ int callsToFailure = 0;
 std::vector<Step> script;
 std::size_t nextStep = 0;
 std::vector<std::string> calls;
+std::size_t clearings = 0;
 std::function<void()> exitHook;
 std::map<const void*, int> storageBlocks;
 int lastStorageBlock = 0;
@@ -92,7 +93,15 @@ HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
 
 void Record(std::string call) { calls.push_back(std::move(call)); }
 const std::vector<std::string>& Calls() { return calls; }
-void ClearCalls() { calls.clear(); }
+void ClearCalls() {
+  calls.clear();
+  ++clearings;
+}
+
+RecordMark MarkRecord() { return {clearings, calls.size()}; }
+bool RecordedSince(const RecordMark& mark) {
+  return mark.clearings == clearings && calls.size() > mark.size;
+}
 
 int StorageBlock(const void* p) {
   const auto found = storageBlocks.find(p);

@@ -83,6 +83,16 @@ inline constexpr COLORREF BUTTON_FACE = 0x00F0F0F0;
 // (the stand-in's own and a script step's do not count), shows as
 // "storage N" and "release storage N", N counting blocks from 1; an injected
 // failure shows as "(fails)".
+//
+// The record is also a tree. Each message the stand-in hands to the
+// program's window procedure shows as "CLASS gets MESSAGE WPARAM LPARAM"
+// (CLASS is the window's class, the numbers decimal), and its return as
+// "CLASS returns RESULT": what lies between is what the handler did. A call
+// inside which anything else is recorded (a message to the program, a call
+// the stand-in makes itself, a script step) is closed by "NAME returns
+// RESULT", handles in hexadecimal, and what lies between happened inside it;
+// a call with nothing inside it has no such entry. GetMessageA's result,
+// which ends the message loop or not, is always recorded.
 const std::vector<std::string>& Calls();
 void ClearCalls();
 // Which block of the program's own storage p is, or 0.

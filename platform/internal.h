@@ -83,6 +83,17 @@ class ProgramCode {
   int outerDepth_;
 };
 void Record(std::string call);
+// Where the record stands. A call that the stand-in may call the program
+// back from, or make calls of its own inside, marks the record once it has
+// recorded itself, and records its result only when anything was recorded
+// after the mark; a clearing of the record in between drops the result too,
+// since the call itself is no longer there.
+struct RecordMark {
+  std::size_t clearings;
+  std::size_t size;
+};
+RecordMark MarkRecord();
+bool RecordedSince(const RecordMark& mark);
 bool Fails(Failure failure);
 // Runs the next scripted step; false when there is none left.
 bool RunNextStep();

@@ -3,6 +3,7 @@
 // the message box. Headless: each window's client area is a pixel buffer.
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -141,13 +142,41 @@ void InvalidateAll(Window& window) {
   Invalidate(window, {0, 0, window.client.width, window.client.height}, true);
 }
 
+std::string ResultText(LRESULT result) { return std::to_string(result); }
+
+std::string ResultText(const void* handle) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%#" PRIxPTR, reinterpret_cast<std::uintptr_t>(handle));
+  return text;
+}
+
+// A call's result closes it in the record when anything was recorded inside
+// it, so that a reader can tell what happened within the call from what came
+// after it.
+template <typename Result>
+Result Returns(const RecordMark& mark, const char* name, Result result) {
+  if (RecordedSince(mark)) Record(std::string(name) + " returns " + ResultText(result));
+  return result;
+}
+
+// The program's window procedure is recorded as it gets each message and as
+// it returns, so the record shows which calls its handler made. The button's
+// procedure is the stand-in's own.
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const Window* window = WindowOf(hwnd);
   if (window == nullptr) return 0;
-  if (window->windowClass->predefined)
-    return window->windowClass->proc(hwnd, message, wParam, lParam);
-  const ProgramCode program;
-  return window->windowClass->proc(hwnd, message, wParam, lParam);
+  // The window may be gone when its procedure returns; its class is not.
+  const WindowClass& windowClass = *window->windowClass;
+  if (windowClass.predefined) return windowClass.proc(hwnd, message, wParam, lParam);
+  Record(windowClass.name + " gets " + std::to_string(message) + " " + std::to_string(wParam) +
+         " " + std::to_string(lParam));
+  LRESULT result;
+  {
+    const ProgramCode program;
+    result = windowClass.proc(hwnd, message, wParam, lParam);
+  }
+  Record(windowClass.name + " returns " + std::to_string(result));
+  return result;
 }
 
 bool Shown(const Window& window) {
@@ -159,6 +188,7 @@ bool Shown(const Window& window) {
 // The parent hears of its destruction first, then its children.
 void Destroy(HWND hwnd) {
   Record("DestroyWindow");
+  const RecordMark mark = MarkRecord();
   Send(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   for (const auto& [key, window] : windows)
@@ -166,6 +196,7 @@ void Destroy(HWND hwnd) {
   for (HWND child : children)
     Destroy(child);
   windows.erase(Key(hwnd));
+  Returns(mark, "DestroyWindow", TRUE);
 }
 
 void Place(HWND hwnd, int command) {
@@ -336,11 +367,12 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD d
                             LPVOID) {
   const StandInCode standIn;
   Record(std::string("CreateWindowExA ") + (lpClassName != nullptr ? lpClassName : ""));
+  const RecordMark mark = MarkRecord();
   const WindowClass* windowClass = lpClassName == nullptr ? nullptr : FindClass(lpClassName);
   const bool child = (dwStyle & WS_CHILD) != 0;
   if (windowClass == nullptr || (child && WindowOf(hWndParent) == nullptr) ||
       (hWndParent == nullptr && Fails(Failure::kCreateMainWindow)))
-    return nullptr;
+    return Returns(mark, "CreateWindowExA", HWND{nullptr});
   auto window = std::make_unique<Window>();
   window->windowClass = windowClass;
   window->style = dwStyle;
@@ -357,27 +389,28 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD d
   windows.emplace(Key(hwnd), std::move(window));
   if (Send(hwnd, WM_CREATE, 0, 0) == -1) {
     Destroy(hwnd);
-    return nullptr;
+    return Returns(mark, "CreateWindowExA", HWND{nullptr});
   }
-  return hwnd;
+  return Returns(mark, "CreateWindowExA", hwnd);
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   const StandInCode standIn;
   Record("ShowWindow " + std::to_string(nCmdShow));
+  const RecordMark mark = MarkRecord();
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   const BOOL wasVisible = window->visible;
   Place(hWnd, nCmdShow);
-  return wasVisible;
+  return Returns(mark, "ShowWindow", wasVisible);
 }
+
+namespace {
 
 // Posted messages come first, then the quit message, then painting; with
 // none of them the program would wait for the user, whose next step the
 // script gives.
-BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
-  const StandInCode standIn;
-  Record("GetMessageA");
+BOOL NextMessage(MSG* lpMsg) {
   if (Fails(Failure::kGetMessage)) return -1;
   for (;;) {
     if (!queue.empty()) {
@@ -406,6 +439,18 @@ BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
   }
 }
 
+}  // namespace
+
+// Its result, which decides whether the message loop goes on, is always
+// recorded.
+BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
+  const StandInCode standIn;
+  Record("GetMessageA");
+  const BOOL result = NextMessage(lpMsg);
+  Record("GetMessageA returns " + std::to_string(result));
+  return result;
+}
+
 BOOL WINAPI TranslateMessage(const MSG*) {
   const StandInCode standIn;
   Record("TranslateMessage");
@@ -415,12 +460,14 @@ BOOL WINAPI TranslateMessage(const MSG*) {
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   const StandInCode standIn;
   Record("DispatchMessageA " + std::to_string(lpMsg->message));
-  return Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  const RecordMark mark = MarkRecord();
+  return Returns(mark, "DispatchMessageA",
+                 Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam));
 }
 
-LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
-  const StandInCode standIn;
-  Record("DefWindowProcA " + std::to_string(Msg));
+namespace {
+
+LRESULT DefaultHandling(HWND hWnd, UINT Msg, WPARAM wParam) {
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return 0;
   switch (Msg) {
@@ -456,6 +503,15 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
   }
 }
 
+}  // namespace
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
+  const StandInCode standIn;
+  Record("DefWindowProcA " + std::to_string(Msg));
+  const RecordMark mark = MarkRecord();
+  return Returns(mark, "DefWindowProcA", DefaultHandling(hWnd, Msg, wParam));
+}
+
 void WINAPI PostQuitMessage(int nExitCode) {
   const StandInCode standIn;
   Record("PostQuitMessage " + std::to_string(nExitCode));
@@ -479,6 +535,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
   Record("BeginPaint");
+  const RecordMark mark = MarkRecord();
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return nullptr;
   const RECT update = window->invalid ? window->update : RECT{};
@@ -488,7 +545,7 @@ HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const HDC hdc = CreateWindowDc(hWnd, update);
   *lpPaint = PAINTSTRUCT{hdc, FALSE, update, FALSE, FALSE, {}};
   if (erase) lpPaint->fErase = Send(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
-  return hdc;
+  return Returns(mark, "BeginPaint", hdc);
 }
 
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {

@@ -1,0 +1,712 @@
+// Draws the message sequence diagram of docs/guide.md from a recorded run of
+// the program. WinMain runs on the platform stand-in, in a process of its own,
+// with a script of what a user does: the window opens and paints, the user
+// clicks the button once, then closes the window. The stand-in's record of
+// that run (standin::Calls(), described in platform/driver.h: every platform
+// call, every message the window procedure gets and what it returns, nested
+// as they happened) becomes a Mermaid sequenceDiagram on standard output:
+//
+//   make_message_diagram > diagram.md
+//
+// tools/message_diagram.sh puts it into the guide; scripts/figures runs both.
+//
+// The picture core makes no platform calls of its own, so the record cannot
+// show it. The tool's link wraps its routines AllocatePlane, ReleasePlane,
+// CapturePass and EmbossPass (tools/CMakeLists.txt), and each wrapper notes
+// where the record stood as the routine started and ended.
+//
+// The reader is a C++ programmer new to Win32, and the record of this run has
+// about 150 entries, so these rules leave out what such a reader does not
+// need and fold what repeats. Whatever they do not cover (a call, message or
+// entry the tables below do not know) stops the tool, so that nothing new in
+// the program goes unseen.
+// - The message loop. The GetMessageA, TranslateMessage and DispatchMessageA
+//   of each turn are the same every time, so they are folded into the arrow
+//   of the message the turn hands to MainWndProc, and a note says so once.
+//   GetMessageA is drawn where it ends the loop, returning 0.
+// - The button. Its window procedure is the system's, so the messages the
+//   loop hands to it are not the program's business and are left out: its
+//   own paint, and the mouse messages of a click, which become one note "the
+//   user clicks the button". A message the button sends on to MainWndProc
+//   says which of them it arrives inside.
+// - Handles. The calls in LEFT_OUT below read a size or fetch, select or free
+//   a handle around the calls that do the work (the class's icon and cursor,
+//   the screen's context, the brush of the grey fill); they would double the
+//   arrows and teach nothing about messages. The contexts and bitmaps the
+//   canvas is made of stay.
+// - Runs. The calls one participant makes to one library with nothing else
+//   between are one arrow, naming each call once in the order of its first
+//   use; a call made more than once shows its name and its count only, so
+//   the strips a pass copies through the canvas are one line.
+// - Inside a system call only the messages it sends to MainWndProc are drawn,
+//   each saying which call it arrives inside. The calls the system makes
+//   there are its own procedures at work (the button's) and are left out,
+//   but for DefWindowProcA's: they are the default handling the program
+//   relies on (the white erase, the close), so its arrow names them.
+// - A message handled exactly as one before it, the messages inside its
+//   handling included, is one arrow naming the steps of that handling (the
+//   second paint). Messages inside a handling are always drawn in full, so
+//   that handlings are compared whole.
+// - Results are left out but for GetMessageA's 0, WinMain's result and the
+//   process's exit code, which is what ends the run. The storage the core
+//   takes and releases shows as the routines that take and release it.
+// - Activation bars show which handler runs: from the message that starts it
+//   to its last arrow, so the nesting of messages inside calls shows.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "window/app_state.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "make_message_diagram: %s\n", why.c_str());
+  std::exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// The run.
+
+// A picture core routine starting or ending, and where the record stood.
+// Noted in fixed storage: whatever the tool allocated while the program runs
+// would be recorded as the program's own storage.
+struct CoreEvent {
+  std::size_t position;
+  const char* routine;
+  const char* plane;
+  bool ends;
+};
+CoreEvent coreEvents[64];
+std::size_t coreEventCount = 0;
+
+const char* PlaneName(const ChannelPlane& plane) {
+  if (&plane == &appState.redPlane) return "red";
+  if (&plane == &appState.greenPlane) return "green";
+  if (&plane == &appState.bluePlane) return "blue";
+  return nullptr;
+}
+
+void NoteCore(const char* routine, const ChannelPlane* plane, bool ends) {
+  if (coreEventCount == std::size(coreEvents)) {
+    std::fprintf(stderr, "make_message_diagram: more picture core calls than expected\n");
+    std::_Exit(1);
+  }
+  coreEvents[coreEventCount++] = {standin::Calls().size(), routine,
+                                  plane != nullptr ? PlaneName(*plane) : nullptr, ends};
+}
+
+}  // namespace
+
+// The wrappers the link puts between the window code and the picture core;
+// the names are the routines' mangled names with __wrap_ or __real_ before
+// them. A routine whose signature changes no longer links here.
+extern "C" {
+void __real__Z13AllocatePlaneR12ChannelPlaneii(ChannelPlane& plane, std::int32_t w, std::int32_t h);
+void __real__Z12ReleasePlaneR12ChannelPlane(ChannelPlane& plane);
+void __real__Z11CapturePassR12PixelSurfaceR12ChannelPlaneS2_S2_ii(PixelSurface& surface,
+                                                                  ChannelPlane& red,
+                                                                  ChannelPlane& green,
+                                                                  ChannelPlane& blue,
+                                                                  std::int32_t w, std::int32_t h);
+void __real__Z10EmbossPassR12PixelSurfaceRK12ChannelPlaneS3_S3_ii(PixelSurface& surface,
+                                                                  const ChannelPlane& red,
+                                                                  const ChannelPlane& green,
+                                                                  const ChannelPlane& blue,
+                                                                  std::int32_t w, std::int32_t h);
+
+void __wrap__Z13AllocatePlaneR12ChannelPlaneii(ChannelPlane& plane, std::int32_t w,
+                                               std::int32_t h) {
+  NoteCore("AllocatePlane", &plane, false);
+  __real__Z13AllocatePlaneR12ChannelPlaneii(plane, w, h);
+  NoteCore("AllocatePlane", &plane, true);
+}
+
+void __wrap__Z12ReleasePlaneR12ChannelPlane(ChannelPlane& plane) {
+  NoteCore("ReleasePlane", &plane, false);
+  __real__Z12ReleasePlaneR12ChannelPlane(plane);
+  NoteCore("ReleasePlane", &plane, true);
+}
+
+void __wrap__Z11CapturePassR12PixelSurfaceR12ChannelPlaneS2_S2_ii(PixelSurface& surface,
+                                                                  ChannelPlane& red,
+                                                                  ChannelPlane& green,
+                                                                  ChannelPlane& blue,
+                                                                  std::int32_t w, std::int32_t h) {
+  NoteCore("CapturePass", nullptr, false);
+  __real__Z11CapturePassR12PixelSurfaceR12ChannelPlaneS2_S2_ii(surface, red, green, blue, w, h);
+  NoteCore("CapturePass", nullptr, true);
+}
+
+void __wrap__Z10EmbossPassR12PixelSurfaceRK12ChannelPlaneS3_S3_ii(PixelSurface& surface,
+                                                                  const ChannelPlane& red,
+                                                                  const ChannelPlane& green,
+                                                                  const ChannelPlane& blue,
+                                                                  std::int32_t w, std::int32_t h) {
+  NoteCore("EmbossPass", nullptr, false);
+  __real__Z10EmbossPassR12PixelSurfaceRK12ChannelPlaneS3_S3_ii(surface, red, green, blue, w, h);
+  NoteCore("EmbossPass", nullptr, true);
+}
+}
+
+namespace {
+
+void Write(int out, const char* text, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(out, text, size);
+    if (written <= 0) std::_Exit(1);
+    text += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void WriteLine(int out, const char* text, std::size_t size) {
+  Write(out, text, size);
+  Write(out, "\n", 1);
+}
+
+// In the record's own form: "AllocatePlane red", then "AllocatePlane returns".
+void WriteCoreEvent(int out, const CoreEvent& event) {
+  char line[64];
+  const int size = event.ends ? std::snprintf(line, sizeof line, "%s returns", event.routine)
+                   : event.plane != nullptr
+                       ? std::snprintf(line, sizeof line, "%s %s", event.routine, event.plane)
+                       : std::snprintf(line, sizeof line, "%s", event.routine);
+  WriteLine(out, line, static_cast<std::size_t>(size));
+}
+
+// The user's steps: the stand-in runs each when the program waits with
+// nothing to paint, so the first comes after the first paint.
+void ClickTheButton() {
+  const RECT button = standin::ChildRect(appState.hwndButton);
+  standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+}
+
+// Runs the program, writes the record to out, the core's events in their
+// places, and last "WinMain returns N"; then ends as the start-up does, with
+// WinMain's result as the exit code. Once WinMain has returned nothing here
+// takes storage, which the stand-in would record as the program's.
+[[noreturn]] void RunProgram(int out) {
+  standin::SetScript({ClickTheButton, standin::CloseMainWindow});
+  char commandLine[] = "";
+  const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+  const std::vector<std::string>& calls = standin::Calls();
+  std::size_t event = 0;
+  for (std::size_t i = 0; i <= calls.size(); ++i) {
+    for (; event < coreEventCount && coreEvents[event].position == i; ++event)
+      WriteCoreEvent(out, coreEvents[event]);
+    if (i < calls.size()) WriteLine(out, calls[i].data(), calls[i].size());
+  }
+  char last[32];
+  const int size = std::snprintf(last, sizeof last, "WinMain returns %d", result);
+  WriteLine(out, last, static_cast<std::size_t>(size));
+  ::close(out);
+  std::exit(result);
+}
+
+struct Run {
+  std::vector<std::string> record;
+  int winMainResult;
+  int exitCode;
+};
+
+Run RecordRun() {
+  int ends[2];
+  if (::pipe(ends) != 0) Fail("no pipe");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) Fail("no process for the program");
+  if (child == 0) {
+    ::close(ends[0]);
+    RunProgram(ends[1]);
+  }
+  ::close(ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) Fail("the program's process was lost");
+  if (WIFSIGNALED(status))
+    Fail("the program's process ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+         ::strsignal(WTERMSIG(status)) + ")");
+  if (!WIFEXITED(status)) Fail("the program's process did not end");
+
+  Run run{{}, 0, WEXITSTATUS(status)};
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    run.record.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string last = "WinMain returns ";
+  if (run.record.empty() || run.record.back().rfind(last, 0) != 0)
+    Fail("the program did not return from WinMain (exit code " + std::to_string(run.exitCode) +
+         ")");
+  run.winMainResult = std::stoi(run.record.back().substr(last.size()));
+  run.record.pop_back();
+  return run;
+}
+
+// ---------------------------------------------------------------------------
+// The record as a tree.
+
+// An entry of the record, with what happened inside it when it was closed by
+// "NAME returns RESULT".
+struct Node {
+  std::vector<std::string> words;
+  bool closed = false;
+  std::string result;
+  std::vector<Node> inside;
+
+  const std::string& Name() const { return words.front(); }
+};
+
+std::vector<std::string> Words(const std::string& entry) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < entry.size();) {
+    const std::size_t end = std::min(entry.find(' ', start), entry.size());
+    if (end > start) words.push_back(entry.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// Every entry is kept at the end of the list; one that closes a call moves
+// what came after that call into it.
+std::vector<Node> Tree(const std::vector<std::string>& record) {
+  std::vector<Node> nodes;
+  for (const std::string& entry : record) {
+    std::vector<std::string> words = Words(entry);
+    if (words.empty()) Fail("an empty entry in the record");
+    if (words.size() < 2 || words[1] != "returns") {
+      nodes.push_back(Node{std::move(words), false, {}, {}});
+      continue;
+    }
+    const auto opening = std::find_if(nodes.rbegin(), nodes.rend(), [&](const Node& node) {
+      return !node.closed && node.Name() == words[0];
+    });
+    if (opening == nodes.rend()) Fail("\"" + entry + "\" closes no call");
+    Node& call = *opening;
+    call.inside.assign(std::make_move_iterator(opening.base()),
+                       std::make_move_iterator(nodes.end()));
+    call.closed = true;
+    call.result = words.size() > 2 ? words[2] : "";
+    nodes.erase(opening.base(), nodes.end());
+  }
+  return nodes;
+}
+
+// ---------------------------------------------------------------------------
+// What the tree's entries are, by the platform's own names.
+
+enum class Actor { kWinMain, kUser32, kProc, kCore, kGdi32 };
+
+const char* Id(Actor actor) {
+  switch (actor) {
+    case Actor::kWinMain:
+      return "WinMain";
+    case Actor::kUser32:
+      return "USER32";
+    case Actor::kProc:
+      return "Proc";
+    case Actor::kCore:
+      return "Core";
+    case Actor::kGdi32:
+      return "GDI32";
+  }
+  return "";
+}
+
+struct Named {
+  unsigned long value;
+  const char* name;
+};
+#define NAMED(constant) \
+  { constant, #constant }
+
+// The names the run needs; a run that needs another stops the tool.
+constexpr Named MESSAGES[] = {NAMED(WM_CREATE),     NAMED(WM_DESTROY),     NAMED(WM_PAINT),
+                              NAMED(WM_CLOSE),      NAMED(WM_ERASEBKGND),  NAMED(WM_COMMAND),
+                              NAMED(WM_SYSCOMMAND), NAMED(WM_LBUTTONDOWN), NAMED(WM_LBUTTONUP)};
+constexpr Named SYSTEM_COMMANDS[] = {NAMED(SC_CLOSE)};
+constexpr Named NOTIFICATIONS[] = {NAMED(BN_CLICKED)};
+constexpr Named CONTROLS[] = {NAMED(BUTTON_ID_EMBOSS)};
+constexpr Named SHOW_COMMANDS[] = {NAMED(SW_SHOWNORMAL)};
+
+#undef NAMED
+
+template <std::size_t N>
+std::string NameOf(const Named (&table)[N], unsigned long value, const char* what) {
+  for (const Named& named : table)
+    if (named.value == value) return named.name;
+  Fail("no name for the " + std::string(what) + " " + std::to_string(value) +
+       ": add it to the tables of tools/make_message_diagram.cpp");
+}
+
+unsigned long Number(const std::string& word) { return std::stoul(word); }
+
+std::string MessageName(const std::string& number) {
+  return NameOf(MESSAGES, Number(number), "message");
+}
+
+bool IsMouseMessage(const std::string& number) {
+  return Number(number) == WM_LBUTTONDOWN || Number(number) == WM_LBUTTONUP;
+}
+
+// The calls of the run, by the library that exports them.
+constexpr const char* USER32_CALLS[] = {
+    "BeginPaint",     "CreateWindowExA", "DefWindowProcA", "DestroyWindow",   "DispatchMessageA",
+    "EndPaint",       "FillRect",        "GetClientRect",  "GetDC",           "GetMessageA",
+    "InvalidateRect", "LoadBitmapA",     "LoadCursorA",    "LoadIconA",       "PostQuitMessage",
+    "RegisterClassA", "ReleaseDC",       "ShowWindow",     "TranslateMessage"};
+constexpr const char* GDI32_CALLS[] = {
+    "BitBlt",           "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection",
+    "CreateSolidBrush", "DeleteObject",           "GdiFlush",           "GetCurrentObject",
+    "GetObjectA",       "GetStockObject",         "SelectObject"};
+
+template <std::size_t N>
+bool IsIn(const char* const (&names)[N], const std::string& name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+Actor LibraryOf(const std::string& call) {
+  if (IsIn(USER32_CALLS, call)) return Actor::kUser32;
+  if (IsIn(GDI32_CALLS, call)) return Actor::kGdi32;
+  Fail("\"" + call + "\" is in no library the tool knows: add it to USER32_CALLS or GDI32_CALLS");
+}
+
+// The calls that get, select or free a handle, or read an object's size.
+constexpr const char* LEFT_OUT[] = {"CreateSolidBrush", "DeleteObject", "GetClientRect",
+                                    "GetCurrentObject", "GetDC",        "GetObjectA",
+                                    "GetStockObject",   "LoadCursorA",  "LoadIconA",
+                                    "ReleaseDC",        "SelectObject"};
+
+bool IsLeftOut(const std::string& call) { return IsIn(LEFT_OUT, call); }
+
+constexpr const char* CORE_ROUTINES[] = {"AllocatePlane", "ReleasePlane", "CapturePass",
+                                         "EmbossPass"};
+
+bool IsCoreRoutine(const std::string& name) { return IsIn(CORE_ROUTINES, name); }
+
+// The storage the program takes and releases: "storage N", "release storage N".
+bool IsStorage(const Node& node) {
+  return node.Name() == "storage" ||
+         (node.Name() == "release" && node.words.size() > 1 && node.words[1] == "storage");
+}
+
+// "CLASS gets MESSAGE WPARAM LPARAM"
+bool IsMessage(const Node& node) { return node.words.size() == 5 && node.words[1] == "gets"; }
+
+bool HasMessageInside(const Node& node) {
+  return std::any_of(node.inside.begin(), node.inside.end(),
+                     [](const Node& inner) { return IsMessage(inner) || HasMessageInside(inner); });
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* between) {
+  std::string joined;
+  for (const std::string& part : parts)
+    joined += (joined.empty() ? "" : between) + part;
+  return joined;
+}
+
+std::string MessageText(const Node& message) {
+  const std::string name = MessageName(message.words[2]);
+  const unsigned long wParam = Number(message.words[3]);
+  if (name == "WM_COMMAND")
+    return name + " " + NameOf(NOTIFICATIONS, HIWORD(wParam), "notification") + " " +
+           NameOf(CONTROLS, LOWORD(wParam), "control identifier");
+  if (name == "WM_SYSCOMMAND")
+    return name + " " + NameOf(SYSTEM_COMMANDS, wParam & 0xFFF0, "system command");
+  return name;
+}
+
+// The calls the system makes inside DefWindowProcA, by name.
+std::string DefaultHandlingText(const Node& call) {
+  std::vector<std::string> inner;
+  for (const Node& node : call.inside)
+    if (!IsMessage(node)) inner.push_back(node.Name());
+  return inner.empty() ? "DefWindowProcA" : "DefWindowProcA, which calls " + Join(inner, " and ");
+}
+
+std::string CallText(const Node& call) {
+  if (call.Name() == "DefWindowProcA") return DefaultHandlingText(call);
+  if (call.Name() == "ShowWindow" && call.words.size() == 2)
+    return "ShowWindow " + NameOf(SHOW_COMMANDS, Number(call.words[1]), "show command");
+  return Join(call.words, " ");
+}
+
+// ---------------------------------------------------------------------------
+// The diagram.
+
+struct Line {
+  enum class Kind { kCall, kReturn, kNote, kDeactivate };
+  Kind kind;
+  Actor from;
+  Actor to;
+  std::string text;
+  bool activates = false;    // the arrow starts a bar on its target
+  bool deactivates = false;  // the arrow ends its sender's bar
+  bool operator==(const Line&) const = default;
+};
+
+struct Handling {
+  std::string label;
+  std::vector<Line> lines;
+};
+
+struct Diagram {
+  std::string programClass;
+  std::vector<Line> lines;
+  bool loopNoted = false;
+  std::vector<std::string> clicked;  // the mouse messages of the click being noted
+  std::vector<Handling> handled;     // in full
+  bool folding = true;               // false inside a handling
+};
+
+const std::string LOOP_NOTE =
+    "the message loop: GetMessageA, TranslateMessage, DispatchMessageA for each message below";
+const std::string CLICK_NOTE = "the user clicks the button, whose own procedure gets ";
+
+// A bar on the actor an opening arrow leads to, for as long as what it does
+// inside lasts: its last arrow ends the bar, or a line of its own does.
+void Enclose(std::vector<Line>& out, Line opening, std::vector<Line> inside, Actor actor) {
+  opening.activates = !inside.empty();
+  out.push_back(std::move(opening));
+  if (inside.empty()) return;
+  Line& last = inside.back();
+  if (last.kind == Line::Kind::kCall && last.from == actor && !last.deactivates)
+    last.deactivates = true;
+  else
+    inside.push_back({Line::Kind::kDeactivate, actor, actor, ""});
+  out.insert(out.end(), inside.begin(), inside.end());
+}
+
+// What a handling was: the first word of each arrow.
+std::string Summary(const std::vector<Line>& lines) {
+  std::vector<std::string> words;
+  for (const Line& line : lines)
+    if (line.kind == Line::Kind::kCall || line.kind == Line::Kind::kReturn)
+      words.push_back(line.text.substr(0, line.text.find_first_of(" ,")));
+  return Join(words, ", ");
+}
+
+void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>& nodes,
+               Actor caller);
+
+void DrawMessage(Diagram& diagram, std::vector<Line>& out, const Node& message,
+                 const std::string& where) {
+  if (message.Name() != diagram.programClass)
+    Fail("a message to the window class " + message.Name() + ", not the program's");
+  const std::string label = MessageText(message) + (where.empty() ? "" : ", " + where);
+  const bool folding = diagram.folding;
+  diagram.folding = false;
+  std::vector<Line> handling;
+  DrawCalls(diagram, handling, message.inside, Actor::kProc);
+  diagram.folding = folding;
+  if (folding)
+    for (const Handling& earlier : diagram.handled)
+      if (earlier.label == label && earlier.lines == handling && !handling.empty()) {
+        out.push_back({Line::Kind::kCall, Actor::kUser32, Actor::kProc,
+                       label + ", handled as above: " + Summary(handling)});
+        return;
+      }
+  diagram.handled.push_back({label, handling});
+  Enclose(out, {Line::Kind::kCall, Actor::kUser32, Actor::kProc, label}, std::move(handling),
+          Actor::kProc);
+}
+
+// The messages the system sends to MainWndProc from inside a call, at any
+// depth, each with the call it arrives inside.
+void DrawMessagesInside(Diagram& diagram, std::vector<Line>& out, const Node& call) {
+  for (const Node& node : call.inside) {
+    if (IsMessage(node))
+      DrawMessage(diagram, out, node, "inside " + call.Name());
+    else if (HasMessageInside(node))
+      DrawMessagesInside(diagram, out, node);
+  }
+}
+
+// A turn of the message loop: the message MainWndProc gets, or the note of a
+// click on the button, and what the button sends on.
+void DrawDispatch(Diagram& diagram, std::vector<Line>& out, const Node& dispatch) {
+  const std::string& number = dispatch.words.at(1);
+  const bool toTheProgram =
+      std::any_of(dispatch.inside.begin(), dispatch.inside.end(),
+                  [&](const Node& node) { return IsMessage(node) && node.words[2] == number; });
+  if (!toTheProgram && IsMouseMessage(number)) {
+    const bool noting = !out.empty() && out.back().kind == Line::Kind::kNote &&
+                        out.back().text.rfind(CLICK_NOTE, 0) == 0;
+    if (!noting) {
+      diagram.clicked.clear();
+      out.push_back({Line::Kind::kNote, Actor::kUser32, Actor::kProc, ""});
+    }
+    diagram.clicked.push_back(MessageName(number));
+    out.back().text = CLICK_NOTE + Join(diagram.clicked, " and ");
+  }
+  for (const Node& node : dispatch.inside) {
+    if (IsMessage(node))
+      DrawMessage(diagram, out, node,
+                  node.words[2] == number ? "" : "inside the dispatch of " + MessageName(number));
+    else if (HasMessageInside(node))
+      DrawMessagesInside(diagram, out, node);
+  }
+}
+
+// A run of calls to one library, one arrow.
+struct CallRun {
+  Actor library = Actor::kUser32;
+  std::vector<const Node*> calls;
+};
+
+void EndRun(CallRun& run, std::vector<Line>& out, Actor caller) {
+  if (run.calls.empty()) return;
+  std::vector<std::pair<std::string, std::vector<const Node*>>> byName;
+  for (const Node* call : run.calls) {
+    auto same = std::find_if(byName.begin(), byName.end(),
+                             [&](const auto& named) { return named.first == call->Name(); });
+    if (same == byName.end()) same = byName.insert(byName.end(), {call->Name(), {}});
+    same->second.push_back(call);
+  }
+  std::vector<std::string> parts;
+  for (const auto& [name, calls] : byName)
+    parts.push_back(calls.size() == 1 ? CallText(*calls.front())
+                                      : name + " x" + std::to_string(calls.size()));
+  out.push_back({Line::Kind::kCall, caller, run.library, Join(parts, ", ")});
+  run.calls.clear();
+}
+
+void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>& nodes,
+               Actor caller) {
+  CallRun run;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& node = nodes[i];
+    const std::string& name = node.Name();
+    if (IsStorage(node)) continue;
+    if (IsMessage(node)) Fail("a message outside any call: " + Join(node.words, " "));
+    if (IsCoreRoutine(name)) {
+      EndRun(run, out, caller);
+      // The same routine called again at once is one arrow: the three planes.
+      std::vector<std::string> planes;
+      std::vector<Line> inside;
+      for (; i < nodes.size() && nodes[i].Name() == name; ++i) {
+        if (nodes[i].words.size() > 1) planes.push_back(nodes[i].words[1]);
+        DrawCalls(diagram, inside, nodes[i].inside, Actor::kCore);
+      }
+      --i;
+      const std::string text = planes.empty() ? name : name + " " + Join(planes, ", ");
+      Enclose(out, {Line::Kind::kCall, caller, Actor::kCore, text}, std::move(inside),
+              Actor::kCore);
+      continue;
+    }
+    if (name == "GetMessageA") {
+      EndRun(run, out, caller);
+      if (!node.inside.empty())
+        Fail("\"" + Join(node.inside.front().words, " ") + "\" inside GetMessageA");
+      if (!diagram.loopNoted) {
+        out.push_back({Line::Kind::kNote, Actor::kWinMain, Actor::kProc, LOOP_NOTE});
+        diagram.loopNoted = true;
+      }
+      if (node.result == "0")
+        out.push_back({Line::Kind::kReturn, Actor::kUser32, caller,
+                       "GetMessageA returns 0 for WM_QUIT, and the loop ends"});
+      else if (node.result != "1")
+        out.push_back(
+            {Line::Kind::kReturn, Actor::kUser32, caller, "GetMessageA returns " + node.result});
+      continue;
+    }
+    if (name == "TranslateMessage") continue;
+    if (name == "DispatchMessageA") {
+      EndRun(run, out, caller);
+      DrawDispatch(diagram, out, node);
+      continue;
+    }
+    const Actor library = LibraryOf(name);
+    const bool ownArrow =
+        HasMessageInside(node) || (name == "DefWindowProcA" && !node.inside.empty());
+    if (!ownArrow) {
+      if (IsLeftOut(name)) continue;
+      if (run.library != library) EndRun(run, out, caller);
+      run.library = library;
+      run.calls.push_back(&node);
+      continue;
+    }
+    EndRun(run, out, caller);
+    out.push_back({Line::Kind::kCall, caller, library, CallText(node)});
+    DrawMessagesInside(diagram, out, node);
+  }
+  EndRun(run, out, caller);
+}
+
+std::string MermaidLine(const Line& line) {
+  switch (line.kind) {
+    case Line::Kind::kCall:
+      return std::string(Id(line.from)) + "->>" +
+             (line.activates     ? "+"
+              : line.deactivates ? "-"
+                                 : "") +
+             Id(line.to) + ": " + line.text;
+    case Line::Kind::kReturn:
+      return std::string(Id(line.from)) + "-->>" + Id(line.to) + ": " + line.text;
+    case Line::Kind::kNote:
+      return std::string("Note over ") + Id(line.from) +
+             (line.to == line.from ? "" : std::string(",") + Id(line.to)) + ": " + line.text;
+    case Line::Kind::kDeactivate:
+      return std::string("deactivate ") + Id(line.from);
+  }
+  return "";
+}
+
+std::vector<std::string> MessageDiagram(const Run& run) {
+  const std::vector<Node> tree = Tree(run.record);
+  Diagram diagram;
+  const auto registration = std::find_if(tree.begin(), tree.end(), [](const Node& node) {
+    return node.Name() == "RegisterClassA" && node.words.size() == 2;
+  });
+  if (registration == tree.end()) Fail("the program registered no window class");
+  diagram.programClass = registration->words[1];
+
+  DrawCalls(diagram, diagram.lines, tree, Actor::kWinMain);
+  diagram.lines.push_back({Line::Kind::kNote, Actor::kWinMain, Actor::kWinMain,
+                           "WinMain returns " + std::to_string(run.winMainResult) +
+                               ", and the process ends with exit code " +
+                               std::to_string(run.exitCode)});
+
+  std::vector<std::string> text{"```mermaid",
+                                "sequenceDiagram",
+                                "    participant WinMain",
+                                "    participant USER32",
+                                "    participant Proc as MainWndProc",
+                                "    participant Core as picture core",
+                                "    participant GDI32"};
+  for (const Line& line : diagram.lines) {
+    // Mermaid ends a statement at ';' and reads '#' as the start of an
+    // entity.
+    if (line.text.find_first_of(";#") != std::string::npos)
+      Fail("Mermaid cannot show \"" + line.text + "\"");
+    text.push_back("    " + MermaidLine(line));
+  }
+  text.push_back("```");
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char**) {
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: make_message_diagram > DIAGRAM.md\n");
+    return 2;
+  }
+  for (const std::string& line : MessageDiagram(RecordRun()))
+    std::printf("%s\n", line.c_str());
+  return 0;
+}
