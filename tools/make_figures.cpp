@@ -567,14 +567,34 @@ Figure MaximisedFigure(Program& program) {
   return figure;
 }
 
+// A colour word whose red, as RedOf reads it, is `red` in -255..255. A
+// negative red comes from a word with bit 31 set: the word is read as a
+// negative integer and red keeps its sign, so 0x80000000 | (256 + red)
+// gives red (INVALID_COLOUR, all bits set, gives -1).
+constexpr ColourWord WordWithRed(std::int32_t red) {
+  if (red >= 0) return PackRgb(red, 0, 0);
+  return 0x80000000u | static_cast<ColourWord>(256 + red);
+}
+
+constexpr bool EveryRedReadsBack() {
+  for (std::int32_t red = -255; red <= 255; ++red)
+    if (RedOf(WordWithRed(red)) != red) return false;
+  return true;
+}
+static_assert(EveryRedReadsBack());
+
 // What EmbossPass makes of a channel whose lower-right neighbour is d lower,
-// on a 2 x 2 picture whose one embossed pixel is drawn at (1 + 2 + 10, 1).
+// for d in -510..510, on a 2 x 2 picture whose one embossed pixel is drawn
+// at (1 + 2 + 10, 1). The channel is red: green and blue hold 0..255 and so
+// give d in -255..255 only, while red is read from the word as a signed
+// value in -255..255 and gives every d the rule can meet. Both reds, d / 2
+// and d / 2 - d, stay in -255..255.
 std::int32_t EmbossedChannel(std::int32_t d) {
-  const std::int32_t here = std::max(d, 0);
+  const std::int32_t here = d / 2;
   const std::int32_t diagonal = here - d;
   MemorySurface surface(2 + 2 + COPY_GAP + 1, 3, 0);
-  surface.Write(1, 1, PackRgb(0, here, 0));
-  surface.Write(2, 2, PackRgb(0, diagonal, 0));
+  surface.Write(1, 1, WordWithRed(here));
+  surface.Write(2, 2, WordWithRed(diagonal));
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, 2, 2);
   AllocatePlane(green, 2, 2);
@@ -584,33 +604,66 @@ std::int32_t EmbossedChannel(std::int32_t d) {
   ReleasePlane(red);
   ReleasePlane(green);
   ReleasePlane(blue);
-  return GreenOf(surface.Read(1 + 2 + COPY_GAP, 1));
+  return RedOf(surface.Read(1 + 2 + COPY_GAP, 1));
 }
 
-// The result against d, for every d a channel of a picture can give, one
-// pixel per step on both axes.
+// Thin stripes across a rectangle, rising to the right.
+void Hatch(Figure& figure, Rect rect, ColourWord colour) {
+  constexpr double spacing = 6;
+  cairo_t* cr = figure.cairo.get();
+  cairo_save(cr);
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  cairo_clip(cr);
+  for (double x = rect.x - rect.height; x < rect.x + rect.width; x += spacing) {
+    cairo_move_to(cr, x, rect.y + rect.height);
+    cairo_line_to(cr, x + rect.height, rect.y);
+  }
+  cairo_set_line_width(cr, 1.5);
+  SetColour(cr, colour);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// The result against d, for every d the rule can meet: green and blue give
+// -255..255, red -510..510. Two steps of d per pixel across, one value per
+// pixel up.
 Figure EmbossRuleFigure() {
   constexpr std::int32_t left = 64;
-  constexpr std::int32_t top = 48;
-  constexpr std::int32_t lowest = -255;
-  constexpr std::int32_t highest = 255;
-  Figure figure = BlankFigure("emboss-rule", left + highest - lowest + 1 + 40, top + 256 + 68);
-  const auto xOf = [&](std::int32_t d) { return left + d - lowest; };
+  constexpr std::int32_t top = 60;
+  constexpr std::int32_t lowest = -510;
+  constexpr std::int32_t highest = 510;
+  constexpr std::int32_t plotWidth = (highest - lowest) / 2 + 1;
+  Figure figure = BlankFigure("emboss-rule", left + plotWidth + 40, top + 256 + 68);
+  // The pixel column of d; an odd d lies between two columns and takes the
+  // right one.
+  const auto columnOf = [&](std::int32_t d) { return left + (d - lowest + 1) / 2; };
   const auto yOf = [&](std::int32_t v) { return top + 255 - v; };
+  // The columns from d = first to d = last.
+  const auto band = [&](std::int32_t first, std::int32_t last) {
+    return Rect{columnOf(first), top, columnOf(last) - columnOf(first) + 1, 256};
+  };
 
-  FillRect(figure, {xOf(lowest), top, -129 - lowest + 1, 256}, PackRgb(222, 233, 248));
-  FillRect(figure, {xOf(128), top, highest - 128 + 1, 256}, PackRgb(252, 229, 212));
-  for (const std::int32_t d : {-255, -128, 0, 127, 255})
-    FillRect(figure, {xOf(d), top, 1, 256}, GRID);
+  constexpr ColourWord reflectedShade = PackRgb(222, 233, 248);
+  constexpr ColourWord clampedShade = PackRgb(252, 229, 212);
+  FillRect(figure, band(lowest, -384), clampedShade);
+  FillRect(figure, band(-383, -129), reflectedShade);
+  FillRect(figure, band(128, highest), clampedShade);
+  Hatch(figure, band(lowest, -256), PAPER);
+  Hatch(figure, band(256, highest), PAPER);
+  constexpr std::int32_t ticks[] = {-510, -383, -255, -128, 0, 127, 255, 510};
+  for (const std::int32_t d : ticks)
+    FillRect(figure, {columnOf(d), top, 1, 256}, GRID);
   for (const std::int32_t v : {128, 255})
-    FillRect(figure, {left, yOf(v), 511, 1}, GRID);
-  FillRect(figure, {left - 4, yOf(0) + 1, 511 + 4, 1}, MUTED);
+    FillRect(figure, {left, yOf(v), plotWidth, 1}, GRID);
+  FillRect(figure, {left - 4, yOf(0) + 1, plotWidth + 4, 1}, MUTED);
   FillRect(figure, {left - 1, top, 1, 256 + 4}, MUTED);
 
-  // The curve through the centre of each value's pixel.
+  // The curve through the centre of each value's pixel, half a pixel across
+  // per step of d.
+  const auto xOf = [&](std::int32_t d) { return left + 0.5 + (d - lowest) / 2.0; };
   cairo_t* cr = figure.cairo.get();
   for (std::int32_t d = lowest; d <= highest; ++d) {
-    const double x = xOf(d) + 0.5;
+    const double x = xOf(d);
     const double y = yOf(EmbossedChannel(d)) + 0.5;
     if (d == lowest)
       cairo_move_to(cr, x, y);
@@ -629,10 +682,11 @@ Figure EmbossRuleFigure() {
     double dy;
     Align align;
   };
-  for (const Point& point : {Point{-255, 10, -10, Align::LEFT}, Point{-128, 18, -5, Align::LEFT},
-                             Point{0, 12, 18, Align::LEFT}, Point{127, -10, -10, Align::RIGHT}}) {
+  for (const Point& point : {Point{-383, 10, -10, Align::LEFT}, Point{-255, 12, -7, Align::LEFT},
+                             Point{-128, 18, -5, Align::LEFT}, Point{0, 12, 18, Align::LEFT},
+                             Point{127, -10, -10, Align::RIGHT}}) {
     const std::int32_t v = EmbossedChannel(point.d);
-    cairo_arc(cr, xOf(point.d) + 0.5, yOf(v) + 0.5, 4.5, 0, 2 * std::numbers::pi);
+    cairo_arc(cr, xOf(point.d), yOf(v) + 0.5, 4.5, 0, 2 * std::numbers::pi);
     SetColour(cr, COPY_MARK);
     cairo_fill(cr);
     // Built up piece by piece: GCC 12 at -O3 warns wrongly about a string
@@ -642,8 +696,8 @@ Figure EmbossRuleFigure() {
     Text(figure, xOf(point.d) + point.dx, yOf(v) + point.dy, text, TEXT_SIZE, INK, point.align);
   }
 
-  for (const std::int32_t d : {-255, -128, 0, 127, 255})
-    Text(figure, xOf(d) + 0.5, yOf(0) + 20, std::to_string(d), NUMBER_SIZE, INK, Align::CENTRE);
+  for (const std::int32_t d : ticks)
+    Text(figure, xOf(d), yOf(0) + 20, std::to_string(d), NUMBER_SIZE, INK, Align::CENTRE);
   for (const std::int32_t v : {0, 128, 255})
     Text(figure, left - 8, yOf(v) + 5, std::to_string(v), NUMBER_SIZE, INK, Align::RIGHT);
   Text(figure, xOf(0), yOf(0) + 44,
@@ -651,7 +705,10 @@ Figure EmbossRuleFigure() {
        Align::CENTRE);
   Text(figure, 16, 26, "min(255, |d + 128|), drawn by EmbossPass", TITLE_SIZE, INK);
   Text(figure, xOf(-192), top + 22, "reflected", TEXT_SIZE, PICTURE_MARK, Align::CENTRE);
+  Text(figure, xOf(-447), top + 22, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
   Text(figure, xOf(192), top + 242, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
+  Text(figure, xOf(-320), top + 242, "red only", NUMBER_SIZE, MUTED, Align::CENTRE);
+  Text(figure, xOf(383), top + 242, "red only", NUMBER_SIZE, MUTED, Align::CENTRE);
   return figure;
 }
 
