@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what the built program is, as the PE loader will see it: the file
 # format, a GUI-subsystem program importing only the system DLLs it is meant
-# to, the picture linked as bitmap resource "INK" in US English, and no
-# symbol table: the Release builds that ship are stripped.
+# to, the picture linked as bitmap resource "INK" and a version resource,
+# both in US English, and no symbol table: the Release builds that ship are
+# stripped.
 #
 #   check_executable.sh OBJDUMP EXECUTABLE FORMAT
 #
@@ -59,9 +60,12 @@ resources=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$d
 grep -qx '0x000002 INK 0x000409 0x0186f8' <<<"$resources" ||
   fail "no bitmap resource INK, language 0x409, of 100,088 bytes; resources: $resources"
 
+grep -q '^0x000010 0x000001 0x000409 ' <<<"$resources" ||
+  fail "no version resource (type 16, ID 1, language 0x409); resources: $resources"
+
 "$objdump" -t "$executable" | grep -q '^no symbols$' ||
   fail "the program carries a symbol table; Release builds link with -s"
 
 [ "$failures" -eq 0 ] &&
-  echo "$executable: $format $magic, GUI, imports $imports, resource INK, stripped"
+  echo "$executable: $format $magic, GUI, imports $imports, resources INK and version, stripped"
 exit $((failures > 0))
