@@ -77,7 +77,7 @@ stamped_tables=$(sed -n '/Resource Directory section:/,/String table starts/p' <
   grep -o 'Time: [0-9a-f]*' | grep -v 'Time: 00000000' || true)
 [ -z "$stamped_tables" ] || fail "the resource directory carries time stamps: $stamped_tables"
 
-grep -Eq '^Entry 6 00000000 00000000 Debug Directory' <<<"$details" ||
+grep -Eq '^Entry 6 0+ 0+ Debug Directory' <<<"$details" ||
   fail "the program has a debug directory: $(grep '^Entry 6 ' <<<"$details")"
 
 for path in "${build_paths[@]}"; do
