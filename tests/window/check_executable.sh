@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Checks what the built program is, as the PE loader will see it: the file
 # format, a GUI-subsystem program importing only the system DLLs it is meant
-# to, the picture linked as bitmap resource "INK" in US English, and no
-# symbol table: the Release builds that ship are stripped.
+# to, the picture linked as bitmap resource "INK" and a version resource,
+# both in US English, and no symbol table: the Release builds that ship are
+# stripped. And that its bytes say nothing of when or where it was built: no
+# time stamp in the file header or the resource directory, no debug
+# directory, none of the given build paths.
 #
-#   check_executable.sh OBJDUMP EXECUTABLE FORMAT
+#   check_executable.sh OBJDUMP EXECUTABLE FORMAT [BUILD_PATH...]
 #
 # FORMAT is pei-i386 (a PE32 program) or pei-x86-64 (PE32+).
 set -euo pipefail
@@ -12,6 +15,8 @@ set -euo pipefail
 objdump=$1
 executable=$2
 format=$3
+shift 3
+build_paths=("$@")
 
 case $format in
   pei-i386) magic=PE32 ;;
@@ -59,9 +64,32 @@ resources=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$d
 grep -qx '0x000002 INK 0x000409 0x0186f8' <<<"$resources" ||
   fail "no bitmap resource INK, language 0x409, of 100,088 bytes; resources: $resources"
 
+grep -q '^0x000010 0x000001 0x000409 ' <<<"$resources" ||
+  fail "no version resource (type 16, ID 1, language 0x409); resources: $resources"
+
+# The file header's TimeDateStamp, 8 bytes into the header that the DOS
+# header's offset 60 points to; objdump would print it as a local time.
+header=$(od -An -tu4 -j60 -N4 "$executable" | tr -d ' ')
+stamp=$(od -An -tx4 -j$((header + 8)) -N4 "$executable" | tr -d ' ')
+[ "$stamp" = 00000000 ] || fail "the file header carries the link time stamp 0x$stamp"
+
+stamped_tables=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$details" |
+  grep -o 'Time: [0-9a-f]*' | grep -v 'Time: 00000000' || true)
+[ -z "$stamped_tables" ] || fail "the resource directory carries time stamps: $stamped_tables"
+
+grep -Eq '^Entry 6 0+ 0+ Debug Directory' <<<"$details" ||
+  fail "the program has a debug directory: $(grep '^Entry 6 ' <<<"$details")"
+
+for path in "${build_paths[@]}"; do
+  if grep -aqF -- "$path" "$executable"; then
+    fail "the program contains the build path $path"
+  fi
+done
+
 "$objdump" -t "$executable" | grep -q '^no symbols$' ||
   fail "the program carries a symbol table; Release builds link with -s"
 
 [ "$failures" -eq 0 ] &&
-  echo "$executable: $format $magic, GUI, imports $imports, resource INK, stripped"
+  echo "$executable: $format $magic, GUI, imports $imports, resources INK and version," \
+    "stripped, no time stamp, no build path"
 exit $((failures > 0))
