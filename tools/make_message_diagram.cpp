@@ -474,7 +474,8 @@ struct Diagram {
 };
 
 const std::string LOOP_NOTE =
-    "the message loop: GetMessageA, TranslateMessage, DispatchMessageA for each message below";
+    "the message loop: GetMessageA, TranslateMessage and DispatchMessageA deliver each message "
+    "below that does not say it arrives inside a call";
 const std::string CLICK_NOTE = "the user clicks the button, whose own procedure gets ";
 
 // A bar on the actor an opening arrow leads to, for as long as what it does
