@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/checks.h"
 #include "tests/expected_canvas.h"
 
 namespace {
@@ -37,19 +38,6 @@ constexpr ULONGLONG EXIT_TIMEOUT_MS = 5000;
 constexpr ULONGLONG SETTLE_MS = 150;
 constexpr ULONGLONG UNCHANGED_WATCH_MS = 400;
 constexpr DWORD POLL_MS = 20;
-
-int failures = 0;
-
-void Check(bool passed, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::printf(passed ? "ok      " : "FAILED  ");
-  std::vprintf(format, arguments);
-  std::printf("\n");
-  std::fflush(stdout);
-  va_end(arguments);
-  if (!passed) ++failures;
-}
 
 [[noreturn]] void Abort(const char* format, ...) {
   std::va_list arguments;
@@ -430,12 +418,7 @@ int RunEndToEnd(const char* programPath) {
               "WM_COMMAND with identifier 1 and notification code 5 embosses");
   CheckClosesWithZero(program, WM_SYSCOMMAND, SC_CLOSE, "SC_CLOSE");
 
-  if (failures != 0) {
-    std::printf("%d check(s) failed\n", failures);
-    return 1;
-  }
-  std::printf("all checks passed\n");
-  return 0;
+  return Summary();
 }
 
 // The whole window as the screen shows it, frame and caption included, as a

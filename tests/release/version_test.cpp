@@ -6,26 +6,14 @@
 //   emboss_version PATH\TO\emboss.exe
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/checks.h"
+
 namespace {
-
-int failures = 0;
-
-void Check(bool passed, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::printf(passed ? "ok      " : "FAILED  ");
-  std::vprintf(format, arguments);
-  std::printf("\n");
-  std::fflush(stdout);
-  va_end(arguments);
-  if (!passed) ++failures;
-}
 
 // The value under `path` in the resource, or nullptr when there is none.
 const void* Query(const std::vector<char>& resource, const char* path, UINT* length) {
@@ -127,10 +115,5 @@ int main(int argc, char** argv) {
   CheckFixedPart(resource);
   CheckTranslation(resource);
   CheckStrings(resource);
-  if (failures != 0) {
-    std::printf("%d check(s) failed\n", failures);
-    return 1;
-  }
-  std::printf("all checks passed\n");
-  return 0;
+  return Summary();
 }
