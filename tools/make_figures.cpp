@@ -32,6 +32,7 @@
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "tests/worked_example.h"
 
 namespace {
 
@@ -727,13 +728,7 @@ Figure WorkedExampleFigure() {
   constexpr std::int32_t h = 2;
   Figure figure = BlankFigure("worked-example", left + columns * cell + margin, keyY + margin + 4);
 
-  MemorySurface surface(40, 10, CANVAS_GREY);
-  surface.Write(0, 0, PackRgb(10, 20, 30));
-  surface.Write(1, 0, PackRgb(200, 0, 0));
-  surface.Write(2, 0, PackRgb(0, 200, 0));
-  surface.Write(0, 1, PackRgb(0, 0, 200));
-  surface.Write(1, 1, PackRgb(255, 255, 255));
-  surface.Write(2, 1, PackRgb(0, 0, 0));
+  MemorySurface surface = WorkedExampleSurface();
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, w, h);
   AllocatePlane(green, w, h);

@@ -5,6 +5,7 @@
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "tests/worked_example.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ struct Planes {
 
   ChannelPlane red{}, green{}, blue{};
 };
-
-// A 40 x 10 grey surface with a 3 x 2 picture drawn at its corner.
-MemorySurface WorkedExampleSurface() {
-  MemorySurface surface(40, 10, GREY);
-  surface.Write(0, 0, PackRgb(10, 20, 30));
-  surface.Write(1, 0, PackRgb(200, 0, 0));
-  surface.Write(2, 0, PackRgb(0, 200, 0));
-  surface.Write(0, 1, PackRgb(0, 0, 200));
-  surface.Write(1, 1, PackRgb(255, 255, 255));
-  surface.Write(2, 1, PackRgb(0, 0, 0));
-  return surface;
-}
 
 TEST(WorkedExample, CaptureCopiesOneColumnAndOneRowIn) {
   MemorySurface surface = WorkedExampleSurface();
