@@ -39,8 +39,9 @@ constexpr void ClampToByte(std::int32_t& v) {
 }
 
 // One colour channel of the sampled picture, indexed (i, j) from (1, 1) to
-// (width, height), i being the surface column and j the row. Stored
-// column-major (i varies fastest), so one plane row is one run of memory.
+// (width, height), i being the surface column and j the row. Stored with i
+// varying fastest, so each row of the plane is one run of memory, as each row
+// of a surface is.
 // A zero-initialised plane is unallocated.
 struct ChannelPlane {
   ChannelValue* elements;

@@ -22,8 +22,9 @@ LRESULT OnCreate(HWND hwnd) {
 
 // Only the control identifier counts: any notification from the button
 // embosses. Commands from elsewhere are consumed, and so is one that comes
-// after WM_DESTROY released the planes (queued, or sent by another program):
-// there is nothing left to emboss from.
+// after WM_DESTROY released the planes, when there is nothing left to emboss
+// from: another program may send WM_DESTROY to the window, which then still
+// exists, and a command after it.
 LRESULT OnCommand(HWND hwnd, WPARAM wParam) {
   if (LowWord(wParam) != BUTTON_ID_EMBOSS || !appState.redPlane.allocated ||
       !appState.greenPlane.allocated || !appState.bluePlane.allocated)
