@@ -35,11 +35,11 @@ if [ "${1:-}" = --rules ]; then
   while read -r place rule; do
     echo "FAILED  $place: expected $rule, which the linter did not report"
     failures=$((failures + 1))
-  done < <(comm -23 <(echo "$expected") <(echo "$drawn") | grep . || true)
+  done < <(comm -23 <(echo "$expected") <(echo "$drawn") | sort -V | grep . || true)
   while read -r place rule; do
     echo "FAILED  $place: the linter reported $rule, which the fixture does not expect"
     failures=$((failures + 1))
-  done < <(comm -13 <(echo "$expected") <(echo "$drawn") | grep . || true)
+  done < <(comm -13 <(echo "$expected") <(echo "$drawn") | sort -V | grep . || true)
   if [ "$failures" -gt 0 ]; then
     echo "        The linter said:"
     while IFS= read -r line; do echo "          $line"; done <<<"$output"
