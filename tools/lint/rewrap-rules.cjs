@@ -28,10 +28,11 @@ function InList(token) {
   return false;
 }
 
-// The paragraph's text as its lines joined by "\n", with code spans and inline
-// HTML and quote markers by spaces: code stands for a word, and neither a
-// " - " in code nor a ">" reads as Markdown. Each character keeps its place, and
-// Place() turns an index back into a line and column.
+// The paragraph's text as its lines joined by "\n", with each code span
+// replaced by "x"s, which stand for a word, and inline HTML and quote markers
+// by spaces, so that neither a " - " in code nor a ">" reads as Markdown. Each
+// character keeps its place, and Place() turns an index back into a line and
+// column.
 function Masked(paragraph, lines) {
   const rows = [];
   for (let line = paragraph.startLine; line <= paragraph.endLine; ++line) {
