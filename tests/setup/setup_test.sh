@@ -6,15 +6,16 @@
 #
 # Each run of setup sees the real system through a private mount namespace,
 # with the made-up machine's apt sources, binfmt_misc and Wine folder mounted
-# over the real ones, and stand-ins for apt-get, dpkg, dpkg-query and sudo
-# first on PATH (stubs/) that record what would change. Without root, or
+# over the real ones, and stand-ins for apt-get, dpkg, dpkg-query, npm and sudo
+# first on PATH (stubs/) that record what would change. Setup runs from a
+# source tree of the machine's own, whose npm packages it reads and installs. Without root, or
 # where mount namespaces are not allowed, the test says why and ends with 77
 # (skipped).
 #
 #   setup_test.sh SOURCE_DIR
 set -euo pipefail
 
-setup=$1/scripts/setup
+source_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 cannot_run_here=77
 
@@ -62,10 +63,19 @@ NewMachine() {
   printf '#!/bin/sh\nexit 1\n' >"$machine/wine/wine64"
   cp "$machine/wine/wine64" "$machine/wine/wineserver"
   chmod 755 "$machine/wine/wine64" "$machine/wine/wineserver"
+  # The source tree: setup and wine-run are the real ones, and the npm
+  # packages that the lock pins are installed.
+  local tree=$machine/source lint=$machine/source/tools/lint
+  mkdir -p "$tree/scripts" "$tree/cmake" "$lint/node_modules"
+  ln -s "$source_dir/scripts/setup" "$tree/scripts/setup"
+  ln -s "$source_dir/cmake/wine-run" "$tree/cmake/wine-run"
+  cp "$source_dir/tools/lint/package.json" "$source_dir/tools/lint/package-lock.json" "$lint"
+  cp "$lint/package-lock.json" "$lint/node_modules/.package-lock.json"
 }
 
 # Machines as setup first finds them.
 KernelRunsI386() { touch "$machine/kernel-runs-i386"; }
+LacksNpmPackages() { rm "$machine/source/tools/lint/node_modules/.package-lock.json"; }
 Lacks() { printf '%s\n' "$@" >>"$machine/absent"; }
 LacksThe32BitPart() {
   Lacks wine32:i386 qemu-user
@@ -89,7 +99,8 @@ RunSetup() {
   local how=$1 input=""
   [ $# -lt 2 ] || input="$2"$'\n'
   local command
-  command=$(printf '%q ' env "PATH=$here/stubs:$PATH" "SETUP_TEST_MACHINE=$machine" "$setup")
+  command=$(printf '%q ' env "PATH=$here/stubs:$PATH" "SETUP_TEST_MACHINE=$machine" \
+    "$machine/source/scripts/setup")
   case $how in
     terminal) command="script -qec $(printf '%q' "$command") /dev/null" ;;
     without-root)
@@ -239,15 +250,17 @@ ExpectChanges "apt-get update -qq" "apt-get install -y -qq --no-install-recommen
 [ "$(cat "$machine/binfmt_misc/qemu-i386")" = -1 ] || Fail "did not remove the old qemu-i386 entry"
 ExpectRegistered
 
-behaviour="without root, every change goes through sudo"
+behaviour="without root, every change to the machine goes through sudo, and npm ci runs as the user"
 NewMachine through-sudo
 LacksThe32BitPart
 Lacks cmake
+LacksNpmPackages
 RunSetup without-root
 ExpectStatus 0
 ExpectChanges "sudo apt-get update -qq" "sudo apt-get install -y -qq cmake" \
   "sudo dpkg --add-architecture i386" "sudo apt-get update -qq" "sudo apt-get install -y -qq wine32:i386" \
-  "sudo apt-get update -qq" "sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user"
+  "sudo apt-get update -qq" "sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user" \
+  "npm ci --no-audit --no-fund --loglevel=error"
 ExpectBackportsSource
 ExpectRegistered
 
@@ -262,6 +275,24 @@ ExpectNoBackportsSource
 ExpectNothingRegistered
 [ "$(cat "$machine/output")" = "setup: 32-bit programs will not run here: setting them up needs root, or sudo" ] ||
   Fail "did not say why in one line"
+
+# The lock in the source tree pins markdownlint-cli2 among others.
+for installed in none another-version; do
+  behaviour="npm packages that differ from the lock ($installed installed) are installed with npm ci, unasked"
+  NewMachine "npm-packages-$installed"
+  KernelRunsI386
+  if [ $installed = none ]; then
+    LacksNpmPackages
+  else
+    sed -i '/"node_modules\/markdownlint-cli2": {/,/"version"/ s/"version": "[^"]*"/"version": "0.0.1"/' \
+      "$machine/source/tools/lint/node_modules/.package-lock.json"
+  fi
+  RunSetup terminal
+  ExpectStatus 0
+  ExpectChanges "npm ci --no-audit --no-fund --loglevel=error"
+  ExpectSaid "Installing: the npm packages of tools/lint (npm ci)"
+  ExpectNotSaid "Go ahead?"
+done
 
 for kind in kernel qemu; do
   behaviour="with nothing missing ($kind runs i386 programs), nothing changes and nothing is asked"
