@@ -657,7 +657,12 @@ Figure CanvasFigure(Program& program) {
 
   // Each child's frame and class on the canvas, tied by a line from its
   // lower edge to just below the canvas, where its line of text is centred;
-  // the canvas's line is centred as the line above it.
+  // the canvas's line is centred as the line above it. A line is moved in as
+  // far as it must be to stay on the card.
+  const auto onCard = [&](double x, const std::string& text) {
+    const double half = Measure(figure, text, TEXT_SIZE).x_advance / 2;
+    return std::clamp(x, margin + half, width - margin - half);
+  };
   double lineX = canvasX + canvasWidth / 2.0;
   for (std::size_t k = 0; k < children.size(); ++k) {
     const Rect& rect = children[k].rect;
@@ -665,15 +670,17 @@ Figure CanvasFigure(Program& program) {
     Frame(figure, {canvasX + rect.x, canvasY + rect.y, rect.width, rect.height}, 1, CHILD_MARK, 4);
     Text(figure, centreX, canvasY + rect.y + rect.height / 2.0 + 4.5, children[k].className,
          NUMBER_SIZE, TextOn(program.background), Align::CENTRE);
-    lineX = centreX + 0.5;
-    Line(figure, lineX, canvasY + rect.y + rect.height, lineX, canvasY + canvasHeight + 6, 1,
-         CHILD_MARK);
-    Text(figure, lineX, lineY(k), PlaceText(children[k], h), TEXT_SIZE, INK, Align::CENTRE);
+    Line(figure, centreX + 0.5, canvasY + rect.y + rect.height, centreX + 0.5,
+         canvasY + canvasHeight + 6, 1, CHILD_MARK);
+    const std::string place = PlaceText(children[k], h);
+    lineX = onCard(centreX + 0.5, place);
+    Text(figure, lineX, lineY(k), place, TEXT_SIZE, INK, Align::CENTRE);
   }
-  Text(figure, lineX, lineY(children.size()),
-       "canvas: the client area, " + std::to_string(canvasWidth) + " x " +
-           std::to_string(canvasHeight) + ", " + ColourName(program.background),
-       TEXT_SIZE, INK, Align::CENTRE);
+  const std::string canvasText = "canvas: the client area, " + std::to_string(canvasWidth) + " x " +
+                                 std::to_string(canvasHeight) + ", " +
+                                 ColourName(program.background);
+  Text(figure, onCard(lineX, canvasText), lineY(children.size()), canvasText, TEXT_SIZE, INK,
+       Align::CENTRE);
 
   // Copy pixel (x + w + 10, y) is sampled from canvas pixel (x, y).
   const std::int32_t offset = w + COPY_GAP;
