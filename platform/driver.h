@@ -69,6 +69,13 @@ ClientPixels ReadClientPixels(HWND hwnd);
 bool IsShown(HWND hwnd);
 // A child's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND hwnd);
+// A window's child windows, in the order they were made.
+std::vector<HWND> Children(HWND hwnd);
+// The name of a window's class, as it was registered.
+std::string ClassName(HWND hwnd);
+// The screen, in its own coordinates: a maximised window's client area fills
+// it below the caption.
+RECT ScreenRect();
 
 // Stand-in colours: what lies under a window before it paints, and what
 // covers it. Neither is a colour the program draws.

@@ -342,6 +342,21 @@ RECT ChildRect(HWND hwnd) {
   return window == nullptr ? RECT{} : window->rect;
 }
 
+// The map's keys grow with each window made.
+std::vector<HWND> Children(HWND hwnd) {
+  std::vector<HWND> children;
+  for (const auto& [key, window] : windows)
+    if (window->parent == hwnd) children.push_back(reinterpret_cast<HWND>(key));
+  return children;
+}
+
+std::string ClassName(HWND hwnd) {
+  const Window* window = WindowOf(hwnd);
+  return window == nullptr ? std::string() : window->windowClass->name;
+}
+
+RECT ScreenRect() { return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
+
 }  // namespace standin
 
 using namespace standin;

@@ -1,13 +1,17 @@
-// Draws the figures of docs/guide.md with the program's own picture core and
-// its own picture, so that they show what the program does:
+// Draws the figures of docs/guide.md from a run of the program and with its
+// own picture core and picture, so that they show what the program does:
 //
 //   make_figures resources/ink.bmp OUTPUT_DIRECTORY
 //
-// writes one PNG file per figure into the directory. Every picture, plane and
-// strip in them comes from the picture core; Cairo draws the card, the marks
-// and the texts around them and writes the files. Everything that decides a
-// pixel is fixed here, the font file, the sizes, hinting and antialiasing, so
-// the same packages give the same pixels whatever the machine's settings.
+// writes one PNG file per figure into the directory. The program runs first,
+// on the platform stand-in (see RecordRun): whatever the figures show of the
+// window, its size, its child windows, the canvas and the colours, is read
+// from that run, and the tool keeps no copy of it. Every picture, plane and
+// strip in them comes from the run or the picture core; Cairo draws the card,
+// the marks and the texts around them and writes the files. Everything that
+// decides a pixel is fixed here, the font file, the sizes, hinting and
+// antialiasing, so the same packages give the same pixels whatever the
+// machine's settings.
 //
 // Texts are measured, not guessed, and a figure whose texts crowd each other
 // or an arrow, or reach over the card's edge, is not written: the tool fails
@@ -32,20 +36,11 @@
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "platform/driver.h"
 #include "tests/worked_example.h"
+#include "window/app_state.h"
 
 namespace {
-
-// What the window gives the picture core, as the program sets it up: the
-// client area of the 480 x 210 window under Wine's default metrics, the
-// canvas background, and the button at (170, h + 5), 140 x 27.
-constexpr std::int32_t CLIENT_WIDTH = 474;
-constexpr std::int32_t CLIENT_HEIGHT = 185;
-constexpr ColourWord CANVAS_GREY = PackRgb(100, 100, 100);
-constexpr std::int32_t BUTTON_LEFT = 170;
-constexpr std::int32_t BUTTON_BELOW_PICTURE = 5;
-constexpr std::int32_t BUTTON_WIDTH = 140;
-constexpr std::int32_t BUTTON_HEIGHT = 27;
 
 // The figures' own colours: an opaque light card with a border, so a figure
 // reads the same on a light page and on a dark one.
@@ -57,9 +52,8 @@ constexpr ColourWord GRID = PackRgb(190, 190, 190);
 constexpr ColourWord WHITE = PackRgb(255, 255, 255);
 constexpr ColourWord PICTURE_MARK = PackRgb(25, 113, 194);
 constexpr ColourWord COPY_MARK = PackRgb(232, 89, 12);
-constexpr ColourWord BUTTON_MARK = PackRgb(194, 37, 92);
+constexpr ColourWord CHILD_MARK = PackRgb(194, 37, 92);
 constexpr ColourWord EMBOSS_MARK = PackRgb(47, 158, 68);
-constexpr ColourWord BUTTON_FACE = PackRgb(240, 240, 240);
 
 // DejaVu Sans from fonts-dejavu-core, loaded from its file, so that no font
 // configuration of the machine can put another in its place.
@@ -360,40 +354,188 @@ Picture ReadBitmap(const std::string& path) {
   return picture;
 }
 
-// The program's canvas and planes as the window builds them: the grey canvas
-// of the client size, the picture at (0, 0), the planes, the capture pass;
-// then, on a second canvas, what one click adds.
-struct Program {
-  std::int32_t w;
-  std::int32_t h;
-  MemorySurface canvas;
-  MemorySurface embossedCanvas;
-  ChannelPlane red;
-  ChannelPlane green;
-  ChannelPlane blue;
+// ---------------------------------------------------------------------------
+// The run. WinMain runs once, in this process, on the platform stand-in, and
+// a script plays the user: it looks at the window as it opens, maximises it
+// and looks again, then clicks the button and reads the canvas once more.
+// Every fact of the program the figures show comes from what it reads: the
+// canvas and its size, the client area, each child window's class and
+// rectangle, the class's background, the screen. The picture core then
+// replays the passes on a surface in memory, which the strips and channels
+// figures need, and the replay must come out as the program's canvas did.
+
+// A child window: its class and its rectangle in the client area.
+struct Child {
+  std::string className;
+  Rect rect;
 };
 
-Program RunProgram(const Picture& picture) {
-  Program program{picture.w,
-                  picture.h,
-                  MemorySurface(CLIENT_WIDTH, CLIENT_HEIGHT, CANVAS_GREY),
-                  MemorySurface(0, 0, 0),
-                  {},
-                  {},
-                  {}};
-  program.canvas.WriteBlock(0, 0, picture.w, picture.h, picture.pixels.data());
+// The window at one moment: what its client area shows, children included,
+// and its visible children.
+struct View {
+  MemorySurface client{0, 0, 0};
+  std::vector<Child> children;
+};
+
+struct Program {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  ColourWord background = 0;              // the canvas's
+  MemorySurface canvas{0, 0, 0};          // after creation
+  MemorySurface embossedCanvas{0, 0, 0};  // after one click
+  ChannelPlane red{};                     // as the replay fills them
+  ChannelPlane green{};
+  ChannelPlane blue{};
+  View opened{};
+  View maximised{};
+  ColourWord classBackground = 0;  // what the class's brush paints
+  Rect screen{};
+};
+
+Rect ToRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+bool Covers(const Rect& rect, std::int32_t x, std::int32_t y) {
+  return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+// What a window shows. A COLORREF and a colour word share one layout,
+// 0x00BBGGRR, so the stand-in's pixels go in as they are.
+View Look(HWND hwnd) {
+  const standin::ClientPixels shown = standin::ReadClientPixels(hwnd);
+  View view{MemorySurface(shown.width, shown.height, 0), {}};
+  for (std::int32_t y = 0; y < shown.height; ++y)
+    for (std::int32_t x = 0; x < shown.width; ++x)
+      view.client.Write(x, y, shown.At(x, y));
+  for (HWND child : standin::Children(hwnd))
+    if (standin::IsShown(child))
+      view.children.push_back({standin::ClassName(child), ToRect(standin::ChildRect(child))});
+  return view;
+}
+
+// The program's canvas, through its own memory context.
+MemorySurface ReadCanvas() {
+  BITMAP bitmap{};
+  if (GetObjectA(GetCurrentObject(appState.hdcCanvas, OBJ_BITMAP), static_cast<int>(sizeof bitmap),
+                 &bitmap) == 0)
+    Fail("the program holds no canvas");
+  MemorySurface canvas(bitmap.bmWidth, bitmap.bmHeight, 0);
+  for (std::int32_t y = 0; y < canvas.Height(); ++y)
+    for (std::int32_t x = 0; x < canvas.Width(); ++x)
+      canvas.Write(x, y, GetPixel(appState.hdcCanvas, x, y));
+  return canvas;
+}
+
+// What a brush paints, found by painting one pixel with it.
+ColourWord BrushColour(HBRUSH brush) {
+  HDC screen = GetDC(NULL);
+  HDC hdc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
+  ReleaseDC(NULL, screen);
+  HGDIOBJ original = SelectObject(hdc, bitmap);
+  const RECT pixel{0, 0, 1, 1};
+  const bool painted = ::FillRect(hdc, &pixel, brush) != 0;
+  const COLORREF colour = GetPixel(hdc, 0, 0);
+  SelectObject(hdc, original);
+  DeleteObject(bitmap);
+  DeleteDC(hdc);
+  if (!painted) Fail("the window class's background brush paints nothing");
+  return colour;
+}
+
+std::string RgbText(ColourWord c) {
+  return "RGB(" + std::to_string(RedOf(c)) + ", " + std::to_string(GreenOf(c)) + ", " +
+         std::to_string(BlueOf(c)) + ")";
+}
+
+// A colour as the figures' texts name it.
+std::string ColourName(ColourWord c) {
+  if (c == PackRgb(255, 255, 255)) return "white";
+  if (c == PackRgb(0, 0, 0)) return "black";
+  if (RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c)) return "grey " + RgbText(c);
+  return RgbText(c);
+}
+
+bool Same(const MemorySurface& a, const MemorySurface& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
+}
+
+// The figures draw a client area as the canvas at (0, 0), the class's
+// background beyond it and the children on top: fails where the window shows
+// anything else, or a child lies off the canvas.
+void CheckShows(View& view, MemorySurface& canvas, ColourWord beyond, const std::string& when) {
+  const Rect onCanvas{0, 0, canvas.Width(), canvas.Height()};
+  for (const Child& child : view.children)
+    if (child.rect.x < 0 || child.rect.y < 0 || child.rect.x + child.rect.width > canvas.Width() ||
+        child.rect.y + child.rect.height > canvas.Height())
+      Fail(when + ": the " + child.className +
+           " lies off the canvas, where the figures cannot "
+           "show it");
+  for (std::int32_t y = 0; y < view.client.Height(); ++y)
+    for (std::int32_t x = 0; x < view.client.Width(); ++x) {
+      if (std::any_of(view.children.begin(), view.children.end(),
+                      [&](const Child& child) { return Covers(child.rect, x, y); }))
+        continue;
+      const ColourWord expected = Covers(onCanvas, x, y) ? canvas.Read(x, y) : beyond;
+      if (view.client.Read(x, y) != expected)
+        Fail(when + ": the client area shows " + RgbText(view.client.Read(x, y)) + " at (" +
+             std::to_string(x) + ", " + std::to_string(y) + "), where the figures draw " +
+             RgbText(expected));
+    }
+}
+
+// The canvas as the program builds it, before the capture: the background,
+// and the picture at (0, 0).
+MemorySurface CreatedCanvas(const Program& program, const Picture& picture) {
+  MemorySurface canvas(program.canvas.Width(), program.canvas.Height(), program.background);
+  canvas.WriteBlock(0, 0, picture.w, picture.h, picture.pixels.data());
+  return canvas;
+}
+
+Program RecordRun(const Picture& picture) {
+  Program program{.w = picture.w, .h = picture.h};
+  const auto clickTheButton = [] {
+    const RECT button = standin::ChildRect(appState.hwndButton);
+    standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  };
+  standin::SetScript({[&] {
+                        program.opened = Look(standin::MainWindow());
+                        program.canvas = ReadCanvas();
+                      },
+                      standin::MaximiseMainWindow,
+                      [&] {
+                        program.maximised = Look(standin::MainWindow());
+                        program.classBackground = BrushColour(appState.windowClass.hbrBackground);
+                        program.screen = ToRect(standin::ScreenRect());
+                      },
+                      clickTheButton, [&] { program.embossedCanvas = ReadCanvas(); }});
+  standin::OnExitProcess(
+      [] { std::fprintf(stderr, "make_figures: the program ended in ExitProcess\n"); });
+  char commandLine[] = "";
+  const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+  if (result != 0) Fail("WinMain returned " + std::to_string(result));
+
+  MemorySurface& canvas = program.canvas;
+  if (canvas.Width() != program.opened.client.Width() ||
+      canvas.Height() != program.opened.client.Height())
+    Fail("the canvas is not the size of the client area, as the canvas figure says");
+  // The background is the canvas's last pixel, beyond the picture and the
+  // copy: were it not, the replay below would not come out as the canvas.
+  program.background = canvas.Read(canvas.Width() - 1, canvas.Height() - 1);
+  CheckShows(program.opened, canvas, program.background, "as the window opens");
+  CheckShows(program.maximised, canvas, program.classBackground, "maximised");
+
+  MemorySurface replay = CreatedCanvas(program, picture);
   AllocatePlane(program.red, picture.w, picture.h);
   AllocatePlane(program.green, picture.w, picture.h);
   AllocatePlane(program.blue, picture.w, picture.h);
-  CapturePass(program.canvas, program.red, program.green, program.blue, picture.w, picture.h);
-  program.embossedCanvas = program.canvas;
-  EmbossPass(program.embossedCanvas, program.red, program.green, program.blue, picture.w,
-             picture.h);
+  CapturePass(replay, program.red, program.green, program.blue, picture.w, picture.h);
+  if (!Same(replay, canvas))
+    Fail("the capture replayed on the picture at (0, 0) on " + RgbText(program.background) +
+         " differs from the program's canvas");
+  EmbossPass(replay, program.red, program.green, program.blue, picture.w, picture.h);
+  if (!Same(replay, program.embossedCanvas))
+    Fail("the emboss replayed differs from the program's canvas after a click");
   return program;
-}
-
-Rect ButtonRect(std::int32_t h) {
-  return {BUTTON_LEFT, h + BUTTON_BELOW_PICTURE, BUTTON_WIDTH, BUTTON_HEIGHT};
 }
 
 // One enlarged corner of the canvas: a title, the column and row numbers,
@@ -446,11 +588,39 @@ void MarkToBottomRight(Figure& figure, const Inset& inset, std::int32_t x, std::
   FillRect(figure, {right - 3, top, 3, bottom - top}, colour);
 }
 
-// The canvas after the capture, at its own size, with where each part lies;
-// below it its four corners that show the copy's offset, enlarged.
+// Where a child lies, its top also given against the picture's height when
+// it lies below the picture: "button at (170, h + 5) = (170, 153), 140 x 27".
+std::string PlaceText(const Child& child, std::int32_t h) {
+  const std::string x = std::to_string(child.rect.x);
+  std::string place = "(" + x + ", " + std::to_string(child.rect.y) + ")";
+  const std::int32_t below = child.rect.y - h;
+  if (below >= 0)
+    place = "(" + x + ", h" + (below > 0 ? " + " + std::to_string(below) : "") + ") = " + place;
+  return child.className + " at " + place + ", " + std::to_string(child.rect.width) + " x " +
+         std::to_string(child.rect.height);
+}
+
+// The classes of the children, each once, for the key.
+std::string ClassesText(const std::vector<Child>& children) {
+  std::vector<std::string> classes;
+  for (const Child& child : children)
+    if (std::find(classes.begin(), classes.end(), child.className) == classes.end())
+      classes.push_back(child.className);
+  std::string text;
+  for (const std::string& name : classes)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The canvas after the capture, at its own size, with where each part lies
+// and each child window's place on it, one line below for each; below them
+// its four corners that show the copy's offset, enlarged.
 Figure CanvasFigure(Program& program) {
   const std::int32_t w = program.w;
   const std::int32_t h = program.h;
+  const std::int32_t canvasWidth = program.canvas.Width();
+  const std::int32_t canvasHeight = program.canvas.Height();
+  const std::vector<Child>& children = program.opened.children;
   constexpr std::int32_t margin = 16;
   constexpr std::int32_t zoom = 30;
   constexpr std::int32_t columns = 7;
@@ -463,37 +633,54 @@ Figure CanvasFigure(Program& program) {
   constexpr std::int32_t insetHeight = INSET_TOP + rows * zoom;
   constexpr std::int32_t pictureInsetX = margin + numbers;
   constexpr std::int32_t copyInsetX = pictureInsetX + insetWidth + between + numbers;
-  constexpr std::int32_t width = copyInsetX + insetWidth + margin;
-  constexpr std::int32_t canvasX = (width - CLIENT_WIDTH) / 2;
+  const std::int32_t width = std::max(copyInsetX + insetWidth + margin, canvasWidth + 2 * margin);
+  const std::int32_t canvasX = (width - canvasWidth) / 2;
   constexpr std::int32_t canvasY = margin + 22;
-  constexpr std::int32_t insetsY = canvasY + CLIENT_HEIGHT + 64;
-  constexpr std::int32_t keyY = insetsY + 2 * insetHeight + 20 + 28;
+  constexpr std::int32_t lineHeight = 19;
+  // The baseline of the k-th line under the canvas.
+  const auto lineY = [&](std::size_t k) {
+    return canvasY + canvasHeight + 21 + lineHeight * static_cast<std::int32_t>(k);
+  };
+  const std::int32_t insetsY = lineY(children.size()) + 24;
+  const std::int32_t keyY = insetsY + 2 * insetHeight + 20 + 28;
   Figure figure = BlankFigure("canvas", width, keyY + margin + 4);
 
-  Paste(figure, canvasX, canvasY, program.canvas, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
+  Paste(figure, canvasX, canvasY, program.canvas, {0, 0, canvasWidth, canvasHeight});
   Frame(figure, {canvasX - 3, canvasY - 3, w + 6, h + 6}, 2, PICTURE_MARK);
   const std::int32_t copyX = w + 1 + COPY_GAP;
   Frame(figure, {canvasX + copyX - 3, canvasY + 1 - 3, w + 6, h + 6}, 2, COPY_MARK);
-  const Rect button = ButtonRect(h);
-  Frame(figure, {canvasX + button.x, canvasY + button.y, button.width, button.height}, 1,
-        BUTTON_MARK, 4);
-  Text(figure, canvasX + button.x + button.width / 2.0, canvasY + button.y + 18, "button",
-       NUMBER_SIZE, WHITE, Align::CENTRE);
   Text(figure, canvasX - 3, canvasY - 10,
        "picture at (0, 0), " + std::to_string(w) + " x " + std::to_string(h), TEXT_SIZE, INK);
   Text(figure, canvasX + copyX - 3, canvasY - 10,
-       "copy at (w + 11, 1) = (" + std::to_string(copyX) + ", 1)", TEXT_SIZE, INK);
+       "copy at (w + " + std::to_string(1 + COPY_GAP) + ", 1) = (" + std::to_string(copyX) + ", 1)",
+       TEXT_SIZE, INK);
 
-  const double leaderX = canvasX + button.x + button.width / 2.0 + 0.5;
-  Line(figure, leaderX, canvasY + button.y + button.height, leaderX, canvasY + CLIENT_HEIGHT + 6, 1,
-       BUTTON_MARK);
-  Text(figure, leaderX, canvasY + CLIENT_HEIGHT + 21,
-       "button at (170, h + 5) = (170, " + std::to_string(button.y) + "), 140 x 27", TEXT_SIZE, INK,
+  // Each child's frame and class on the canvas, tied by a line from its
+  // lower edge to just below the canvas, where its line of text is centred;
+  // the canvas's line is centred as the line above it. A line is moved in as
+  // far as it must be to stay on the card.
+  const auto onCard = [&](double x, const std::string& text) {
+    const double half = Measure(figure, text, TEXT_SIZE).x_advance / 2;
+    return std::clamp(x, margin + half, width - margin - half);
+  };
+  double lineX = canvasX + canvasWidth / 2.0;
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    const Rect& rect = children[k].rect;
+    const double centreX = canvasX + rect.x + rect.width / 2.0;
+    Frame(figure, {canvasX + rect.x, canvasY + rect.y, rect.width, rect.height}, 1, CHILD_MARK, 4);
+    Text(figure, centreX, canvasY + rect.y + rect.height / 2.0 + 4.5, children[k].className,
+         NUMBER_SIZE, TextOn(program.background), Align::CENTRE);
+    Line(figure, centreX + 0.5, canvasY + rect.y + rect.height, centreX + 0.5,
+         canvasY + canvasHeight + 6, 1, CHILD_MARK);
+    const std::string place = PlaceText(children[k], h);
+    lineX = onCard(centreX + 0.5, place);
+    Text(figure, lineX, lineY(k), place, TEXT_SIZE, INK, Align::CENTRE);
+  }
+  const std::string canvasText = "canvas: the client area, " + std::to_string(canvasWidth) + " x " +
+                                 std::to_string(canvasHeight) + ", " +
+                                 ColourName(program.background);
+  Text(figure, onCard(lineX, canvasText), lineY(children.size()), canvasText, TEXT_SIZE, INK,
        Align::CENTRE);
-  Text(figure, leaderX, canvasY + CLIENT_HEIGHT + 40,
-       "canvas: the client area, " + std::to_string(CLIENT_WIDTH) + " x " +
-           std::to_string(CLIENT_HEIGHT) + ", grey RGB(100, 100, 100)",
-       TEXT_SIZE, INK, Align::CENTRE);
 
   // Copy pixel (x + w + 10, y) is sampled from canvas pixel (x, y).
   const std::int32_t offset = w + COPY_GAP;
@@ -519,7 +706,8 @@ Figure CanvasFigure(Program& program) {
     const double from = inset->x + insetWidth + 10;
     const double to = copyInsetX - numbers - 6;
     Arrow(figure, from, y, to, y, MUTED, "the arrow to the copy");
-    Text(figure, (from + to) / 2, y - 10, "x + w + 10", TEXT_SIZE, INK, Align::CENTRE);
+    Text(figure, (from + to) / 2, y - 10, "x + w + " + std::to_string(COPY_GAP), TEXT_SIZE, INK,
+         Align::CENTRE);
     Text(figure, (from + to) / 2, y + 20, "= x + " + std::to_string(offset), TEXT_SIZE, INK,
          Align::CENTRE);
   }
@@ -527,27 +715,47 @@ Figure CanvasFigure(Program& program) {
   double x = margin;
   x = KeyEntry(figure, x, keyY, PICTURE_MARK, "picture");
   x = KeyEntry(figure, x, keyY, COPY_MARK, "sampled area, and its copy");
-  KeyEntry(figure, x, keyY, BUTTON_MARK, "button", 1, 4);
+  if (!children.empty()) KeyEntry(figure, x, keyY, CHILD_MARK, ClassesText(children), 1, 4);
   return figure;
 }
 
-// The client area of the window maximised on a 1024 x 768 screen (all of it
-// below the caption), at half size: the canvas keeps the size it was built
-// with, and the class's white brush fills the rest.
+// The part of a surface inside a rectangle.
+MemorySurface Crop(MemorySurface& surface, Rect rect) {
+  MemorySurface part(rect.width, rect.height, 0);
+  for (std::int32_t y = 0; y < rect.height; ++y)
+    for (std::int32_t x = 0; x < rect.width; ++x)
+      part.Write(x, y, surface.Read(rect.x + x, rect.y + y));
+  return part;
+}
+
+// What lies on the canvas, in the maximised figure's words.
+std::string OnTheCanvasText(const std::vector<Child>& children) {
+  if (children.empty()) return "at (0, 0)";
+  if (children.size() == 1) return "at (0, 0), with the " + children.front().className + " on it";
+  return "at (0, 0), with " + std::to_string(children.size()) + " child windows on it";
+}
+
+// The client area of the window maximised, at half size: the canvas keeps
+// the size it was built with, and the class's brush fills the rest. Each
+// child is drawn as the window shows it, halved, in a frame.
 Figure MaximisedFigure(Program& program) {
   constexpr std::int32_t margin = 16;
-  constexpr std::int32_t clientWidth = 1024 / 2;
-  constexpr std::int32_t clientHeight = 749 / 2;
+  const std::int32_t clientWidth = program.maximised.client.Width() / 2;
+  const std::int32_t clientHeight = program.maximised.client.Height() / 2;
   Figure figure =
       BlankFigure("maximised", margin + clientWidth + margin, margin + clientHeight + 56 + margin);
-  FillRect(figure, {margin, margin, clientWidth, clientHeight}, WHITE);
+  FillRect(figure, {margin, margin, clientWidth, clientHeight}, program.classBackground);
   MemorySurface half = HalfSize(program.canvas);
   Paste(figure, margin, margin, half, {0, 0, half.Width(), half.Height()});
-  const Rect button = ButtonRect(program.h);
-  const Rect halfButton{margin + button.x / 2, margin + button.y / 2, button.width / 2,
-                        button.height / 2};
-  FillRect(figure, halfButton, BUTTON_FACE);
-  Frame(figure, halfButton, 1, INK);
+  for (const Child& child : program.maximised.children) {
+    MemorySurface shown = Crop(program.maximised.client, child.rect);
+    MemorySurface halfShown = HalfSize(shown);
+    const Rect halfChild{margin + child.rect.x / 2, margin + child.rect.y / 2, halfShown.Width(),
+                         halfShown.Height()};
+    Paste(figure, halfChild.x, halfChild.y, halfShown,
+          {0, 0, halfShown.Width(), halfShown.Height()});
+    Frame(figure, halfChild, 1, INK);
+  }
   Frame(figure, {margin - 2, margin - 2, clientWidth + 4, clientHeight + 4}, 2, MUTED);
 
   const double textX = margin + half.Width() + 44;
@@ -555,14 +763,17 @@ Figure MaximisedFigure(Program& program) {
   Arrow(figure, textX - 12, arrowY, margin + half.Width() + 4, arrowY, MUTED,
         "the arrow to the canvas");
   Text(figure, textX, arrowY - 4,
-       "the canvas keeps its " + std::to_string(CLIENT_WIDTH) + " x " +
-           std::to_string(CLIENT_HEIGHT),
+       "the canvas keeps its " + std::to_string(program.canvas.Width()) + " x " +
+           std::to_string(program.canvas.Height()),
        TEXT_SIZE, INK);
-  Text(figure, textX, arrowY + 14, "at (0, 0), with the button on it", TEXT_SIZE, INK);
+  Text(figure, textX, arrowY + 14, OnTheCanvasText(program.maximised.children), TEXT_SIZE, INK);
   Text(figure, margin + clientWidth / 2.0, margin + clientHeight * 3 / 4.0,
-       "the rest of the client area: the class's white brush", TEXT_SIZE, INK, Align::CENTRE);
+       "the rest of the client area: the class's " + ColourName(program.classBackground) + " brush",
+       TEXT_SIZE, INK, Align::CENTRE);
   Text(figure, margin, margin + clientHeight + 26,
-       "maximised on a 1024 x 768 screen: the client area, at half size", TEXT_SIZE, INK);
+       "maximised on a " + std::to_string(program.screen.width) + " x " +
+           std::to_string(program.screen.height) + " screen: the client area, at half size",
+       TEXT_SIZE, INK);
   Text(figure, margin, margin + clientHeight + 46,
        "drawn from the platform stand-in's metrics, not a screenshot", NUMBER_SIZE, MUTED);
   return figure;
@@ -882,18 +1093,19 @@ void MarkBlocks(MemorySurface& canvas, const std::vector<Rect>& blocks, ColourWo
 // memory of its own: strips of rows, each read (capture) and written in one
 // call, shown on the canvas at its own size, with a bracket and the rows of
 // each strip beside it.
-Figure StripsFigure(const Picture& picture) {
+Figure StripsFigure(const Picture& picture, const Program& program) {
+  MemorySurface canvas = CreatedCanvas(program, picture);
+  const std::int32_t canvasWidth = canvas.Width();
+  const std::int32_t canvasHeight = canvas.Height();
   constexpr std::int32_t margin = 16;
   constexpr std::int32_t titleHeight = 26;
   constexpr std::int32_t panelGap = 20;
-  constexpr std::int32_t bracketX = margin + CLIENT_WIDTH + 12;
-  constexpr std::int32_t textX = bracketX + 30;
-  constexpr std::int32_t keyY = margin + 2 * (titleHeight + CLIENT_HEIGHT) + panelGap + 30;
+  const std::int32_t bracketX = margin + canvasWidth + 12;
+  const std::int32_t textX = bracketX + 30;
+  const std::int32_t keyY = margin + 2 * (titleHeight + canvasHeight) + panelGap + 30;
   Figure figure = BlankFigure("strips", textX + 96 + margin, keyY + margin + 4);
   const std::int32_t w = picture.w;
   const std::int32_t h = picture.h;
-  MemorySurface canvas(CLIENT_WIDTH, CLIENT_HEIGHT, CANVAS_GREY);
-  canvas.WriteBlock(0, 0, w, h, picture.pixels.data());
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, w, h);
   AllocatePlane(green, w, h);
@@ -916,7 +1128,7 @@ Figure StripsFigure(const Picture& picture) {
                          const std::vector<Rect>& strips) {
     Text(figure, margin, top + 16, title, TITLE_SIZE, INK);
     const std::int32_t canvasY = top + titleHeight;
-    Paste(figure, margin, canvasY, view, {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
+    Paste(figure, margin, canvasY, view, {0, 0, canvasWidth, canvasHeight});
     // Each strip's rows level with its middle, moved down where the strip
     // before is too close, and tied to its bracket by a line.
     double lastY = 0;
@@ -937,7 +1149,7 @@ Figure StripsFigure(const Picture& picture) {
   };
   panel(margin, captureView, "CapturePass: one ReadBlock and one WriteBlock per strip of rows",
         capture.writes);
-  panel(margin + titleHeight + CLIENT_HEIGHT + panelGap, embossView,
+  panel(margin + titleHeight + canvasHeight + panelGap, embossView,
         "EmbossPass: one WriteBlock per strip; it reads only the planes", emboss.writes);
 
   double x = margin;
@@ -990,13 +1202,13 @@ int main(int argc, char** argv) {
   const std::string directory = argv[2];
   const Picture picture = ReadBitmap(argv[1]);
   LoadFont();
-  Program program = RunProgram(picture);
+  Program program = RecordRun(picture);
   Write(CanvasFigure(program), directory);
   Write(MaximisedFigure(program), directory);
   Write(EmbossRuleFigure(), directory);
   Write(WorkedExampleFigure(), directory);
   Write(ChannelsFigure(program), directory);
-  Write(StripsFigure(picture), directory);
+  Write(StripsFigure(picture, program), directory);
   ReleasePlane(program.red);
   ReleasePlane(program.green);
   ReleasePlane(program.blue);
