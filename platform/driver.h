@@ -73,6 +73,8 @@ RECT ChildRect(HWND hwnd);
 std::vector<HWND> Children(HWND hwnd);
 // The name of a window's class, as it was registered.
 std::string ClassName(HWND hwnd);
+// A window's text: a main window's caption, a control's label.
+std::string WindowText(HWND hwnd);
 // The screen, in its own coordinates: a maximised window's client area fills
 // it below the caption.
 RECT ScreenRect();

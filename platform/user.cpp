@@ -37,7 +37,8 @@ struct Window {
   DWORD exStyle = 0;
   HWND parent = nullptr;
   INT_PTR id = 0;
-  RECT rect{};  // in the parent's client coordinates, or the screen's
+  std::string text;  // its caption, or a control's label
+  RECT rect{};       // in the parent's client coordinates, or the screen's
   bool visible = false;
   bool maximised = false;
   PixelRows client;
@@ -355,6 +356,11 @@ std::string ClassName(HWND hwnd) {
   return window == nullptr ? std::string() : window->windowClass->name;
 }
 
+std::string WindowText(HWND hwnd) {
+  const Window* window = WindowOf(hwnd);
+  return window == nullptr ? std::string() : window->text;
+}
+
 RECT ScreenRect() { return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
 
 }  // namespace standin
@@ -377,9 +383,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
 }
 
 // The creation record is not modelled: WM_CREATE carries 0 in lParam.
-HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD dwStyle, int X,
-                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE,
-                            LPVOID) {
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                            int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                            HINSTANCE, LPVOID) {
   const StandInCode standIn;
   Record(std::string("CreateWindowExA ") + (lpClassName != nullptr ? lpClassName : ""));
   const RecordMark mark = MarkRecord();
@@ -394,6 +400,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR, DWORD d
   window->exStyle = dwExStyle;
   window->parent = hWndParent;
   window->id = child ? reinterpret_cast<INT_PTR>(hMenu) : 0;
+  window->text = lpWindowName != nullptr ? lpWindowName : "";
   window->rect = {X, Y, X + nWidth, Y + nHeight};
   ClientSizeFromRect(*window);
   if ((dwStyle & WS_VISIBLE) != 0) {

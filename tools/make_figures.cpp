@@ -61,6 +61,8 @@ constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr double TITLE_SIZE = 14;
 constexpr double TEXT_SIZE = 13;
 constexpr double NUMBER_SIZE = 12;
+// A child's text where the child is drawn at half size.
+constexpr double HALF_SIZE_TEXT = 8;
 // The least room between the ink of two texts, or of a text and an arrow:
 // side by side more than a space, so that two numbers never read as one;
 // one above the other, the leading of lines of NUMBER_SIZE 13 pixels apart.
@@ -359,14 +361,15 @@ Picture ReadBitmap(const std::string& path) {
 // a script plays the user: it looks at the window as it opens, maximises it
 // and looks again, then clicks the button and reads the canvas once more.
 // Every fact of the program the figures show comes from what it reads: the
-// canvas and its size, the client area, each child window's class and
+// canvas and its size, the client area, each child window's class, text and
 // rectangle, the class's background, the screen. The picture core then
 // replays the passes on a surface in memory, which the strips and channels
 // figures need, and the replay must come out as the program's canvas did.
 
-// A child window: its class and its rectangle in the client area.
+// A child window: its class, its text and its rectangle in the client area.
 struct Child {
   std::string className;
+  std::string text;
   Rect rect;
 };
 
@@ -408,7 +411,8 @@ View Look(HWND hwnd) {
       view.client.Write(x, y, shown.At(x, y));
   for (HWND child : standin::Children(hwnd))
     if (standin::IsShown(child))
-      view.children.push_back({standin::ClassName(child), ToRect(standin::ChildRect(child))});
+      view.children.push_back({standin::ClassName(child), standin::WindowText(child),
+                               ToRect(standin::ChildRect(child))});
   return view;
 }
 
@@ -588,6 +592,12 @@ void MarkToBottomRight(Figure& figure, const Inset& inset, std::int32_t x, std::
   FillRect(figure, {right - 3, top, 3, bottom - top}, colour);
 }
 
+// What a child is called in a figure: its text, or its class when it has
+// none.
+std::string Label(const Child& child) {
+  return child.text.empty() ? child.className : "\"" + child.text + "\"";
+}
+
 // Where a child lies, its top also given against the picture's height when
 // it lies below the picture: "button at (170, h + 5) = (170, 153), 140 x 27".
 std::string PlaceText(const Child& child, std::int32_t h) {
@@ -668,7 +678,7 @@ Figure CanvasFigure(Program& program) {
     const Rect& rect = children[k].rect;
     const double centreX = canvasX + rect.x + rect.width / 2.0;
     Frame(figure, {canvasX + rect.x, canvasY + rect.y, rect.width, rect.height}, 1, CHILD_MARK, 4);
-    Text(figure, centreX, canvasY + rect.y + rect.height / 2.0 + 4.5, children[k].className,
+    Text(figure, centreX, canvasY + rect.y + rect.height / 2.0 + 4.5, Label(children[k]),
          NUMBER_SIZE, TextOn(program.background), Align::CENTRE);
     Line(figure, centreX + 0.5, canvasY + rect.y + rect.height, centreX + 0.5,
          canvasY + canvasHeight + 6, 1, CHILD_MARK);
@@ -755,6 +765,11 @@ Figure MaximisedFigure(Program& program) {
     Paste(figure, halfChild.x, halfChild.y, halfShown,
           {0, 0, halfShown.Width(), halfShown.Height()});
     Frame(figure, halfChild, 1, INK);
+    // The stand-in's controls draw no text; the figure writes it on them.
+    if (!child.text.empty())
+      Text(figure, halfChild.x + halfChild.width / 2.0, halfChild.y + halfChild.height / 2.0 + 3,
+           child.text, HALF_SIZE_TEXT,
+           TextOn(halfShown.Read(halfShown.Width() / 2, halfShown.Height() / 2)), Align::CENTRE);
   }
   Frame(figure, {margin - 2, margin - 2, clientWidth + 4, clientHeight + 4}, 2, MUTED);
 
