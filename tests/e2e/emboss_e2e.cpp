@@ -3,8 +3,12 @@
 // the window, and holds every pixel to what the picture core computes from
 // the program's own "INK" picture.
 //
-//   emboss_e2e PATH\TO\emboss.exe                the end-to-end test
-//   emboss_e2e --screenshots PATH\TO\emboss.exe  the pictures of scripts/run
+//   emboss_e2e [--screenshots FOLDER] PATH\TO\emboss.exe
+//
+// With --screenshots it also saves the whole window, as it opens and after
+// the click, into FOLDER as first-paint.bmp and embossed.bmp: the README's
+// screenshots are these, taken in this run, once the client area has been
+// checked, so they show what the test saw.
 //
 // The screen must be 24 bits deep: at 16 bits the colours are quantised.
 #include <windows.h>
@@ -112,29 +116,25 @@ Pixels ExpectedClient(const Pixels& picture, int width, int height, bool emboss)
       ExpectedCanvas(picture.words, picture.width, picture.height, width, height, emboss).Pixels()};
 }
 
-// What is on the screen in the window's client area. Read through the
-// window's own device context: PrintWindow gives black under Wine.
-Pixels ReadClient(HWND hwnd) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  Pixels shown{client.right, client.bottom, {}};
+// A rectangle of what `hdcSource` shows, from (left, top).
+Pixels ReadPixels(HDC hdcSource, int left, int top, int width, int height) {
+  Pixels shown{width, height, {}};
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = shown.width;
-  info.bmiHeader.biHeight = -shown.height;  // top-down, like Pixels
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, like Pixels
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC hdcWindow = GetDC(hwnd);
-  HDC hdcMemory = CreateCompatibleDC(hdcWindow);
-  HBITMAP hbmCopy = CreateDIBSection(hdcWindow, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC hdcMemory = CreateCompatibleDC(hdcSource);
+  HBITMAP hbmCopy = CreateDIBSection(hdcSource, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ previous = SelectObject(hdcMemory, hbmCopy);
-  BitBlt(hdcMemory, 0, 0, shown.width, shown.height, hdcWindow, 0, 0, SRCCOPY);
+  BitBlt(hdcMemory, 0, 0, width, height, hdcSource, left, top, SRCCOPY);
   GdiFlush();
   // A 32-bit DIB holds 0x00RRGGBB; a colour word is 0x00BBGGRR.
   const auto* dib = static_cast<const DWORD*>(bits);
-  shown.words.resize(static_cast<std::size_t>(shown.width) * shown.height);
+  shown.words.resize(static_cast<std::size_t>(width) * height);
   for (std::size_t k = 0; k < shown.words.size(); ++k) {
     shown.words[k] = PackRgb(static_cast<int>(dib[k] >> 16), static_cast<int>(dib[k] >> 8),
                              static_cast<int>(dib[k]));
@@ -142,7 +142,28 @@ Pixels ReadClient(HWND hwnd) {
   SelectObject(hdcMemory, previous);
   DeleteObject(hbmCopy);
   DeleteDC(hdcMemory);
+  return shown;
+}
+
+// What is on the screen in the window's client area. Read through the
+// window's own device context: PrintWindow gives black under Wine.
+Pixels ReadClient(HWND hwnd) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HDC hdcWindow = GetDC(hwnd);
+  Pixels shown = ReadPixels(hdcWindow, 0, 0, client.right, client.bottom);
   ReleaseDC(hwnd, hdcWindow);
+  return shown;
+}
+
+// The whole window as the screen shows it, frame and caption included.
+Pixels ReadWindow(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  HDC hdcScreen = GetDC(nullptr);
+  Pixels shown =
+      ReadPixels(hdcScreen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  ReleaseDC(nullptr, hdcScreen);
   return shown;
 }
 
@@ -228,6 +249,61 @@ void CheckClient(const Difference& difference, const char* what) {
           static_cast<unsigned long>(difference.expected),
           static_cast<unsigned long>(difference.shown));
   }
+}
+
+// Writes `pixels` as a 24-bit BMP file, rows bottom-up as the format stores them.
+void WriteBmp(const Pixels& pixels, const std::string& fileName) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = pixels.width;
+  header.biHeight = pixels.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const std::size_t rowBytes = (static_cast<std::size_t>(pixels.width) * 3 + 3) / 4 * 4;
+  std::vector<unsigned char> rows(rowBytes * static_cast<std::size_t>(pixels.height));
+  for (int y = 0; y < pixels.height; ++y) {
+    unsigned char* row = rows.data() + rowBytes * static_cast<std::size_t>(pixels.height - 1 - y);
+    for (int x = 0; x < pixels.width; ++x) {
+      const ColourWord word = pixels.words[static_cast<std::size_t>(y) * pixels.width + x];
+      row[3 * x] = static_cast<unsigned char>(BlueOf(word));
+      row[3 * x + 1] = static_cast<unsigned char>(GreenOf(word));
+      row[3 * x + 2] = static_cast<unsigned char>(RedOf(word));
+    }
+  }
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
+  std::FILE* out = std::fopen(fileName.c_str(), "wb");
+  if (out == nullptr) Abort("cannot write %s", fileName.c_str());
+  const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+                       std::fwrite(&header, sizeof header, 1, out) == 1 &&
+                       std::fwrite(rows.data(), rows.size(), 1, out) == 1;
+  if (std::fclose(out) != 0 || !written) Abort("cannot write %s", fileName.c_str());
+}
+
+// Saves the whole window into `folder` once it has stopped changing: the
+// client area has been checked by then, but the button, the caption and the
+// frame may still be being drawn. Nothing is saved without a folder.
+void SaveScreenshot(HWND hwnd, const char* folder, const char* name) {
+  if (folder == nullptr) return;
+  const ULONGLONG deadline = Now() + PAINT_TIMEOUT_MS;
+  Pixels last = ReadWindow(hwnd);
+  ULONGLONG stableSince = Now();
+  while (Now() - stableSince < SETTLE_MS) {
+    if (Now() > deadline) Abort("the window did not settle within %llu ms", PAINT_TIMEOUT_MS);
+    Sleep(POLL_MS);
+    Pixels shown = ReadWindow(hwnd);
+    if (!(shown == last)) {
+      last = std::move(shown);
+      stableSince = Now();
+    }
+  }
+  const std::string fileName = std::string(folder) + "/" + name;
+  WriteBmp(last, fileName);
+  std::printf("saved   %s\n", fileName.c_str());
+  std::fflush(stdout);
 }
 
 struct Program {
@@ -380,7 +456,9 @@ void CheckClosesWithZero(Program& program, UINT message, WPARAM wParam, const ch
   CloseHandle(program.process.hProcess);
 }
 
-int RunEndToEnd(const char* programPath) {
+// The end-to-end test; with a screenshot folder, it saves the window there
+// as it opens and after the click.
+int RunEndToEnd(const char* programPath, const char* screenshotFolder) {
   const Pixels picture = LoadPicture(programPath);
   Check(picture.width == 225 && picture.height == 148, "the \"INK\" picture is %dx%d",
         picture.width, picture.height);
@@ -397,6 +475,7 @@ int RunEndToEnd(const char* programPath) {
   const RECT button = ButtonClientRect(program.hwnd, program.button);
   CheckClient(WaitForClient(program.hwnd, captured, button),
               "first paint: grey canvas, the picture, its copy");
+  SaveScreenshot(program.hwnd, screenshotFolder, "first-paint.bmp");
 
   SendMessageA(program.hwnd, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0);
   CheckClient(WatchClientUnchanged(program.hwnd, captured, button),
@@ -404,6 +483,7 @@ int RunEndToEnd(const char* programPath) {
 
   ClickButton(program.hwnd, program.button);
   CheckClient(WaitForClient(program.hwnd, embossed, button), "a click embosses the copy");
+  SaveScreenshot(program.hwnd, screenshotFolder, "embossed.bmp");
   ClickButton(program.hwnd, program.button);
   CheckClient(WatchClientUnchanged(program.hwnd, embossed, button),
               "a second click changes nothing");
@@ -421,88 +501,11 @@ int RunEndToEnd(const char* programPath) {
   return Summary();
 }
 
-// The whole window as the screen shows it, frame and caption included, as a
-// 24-bit BMP file.
-void SaveWindowPicture(HWND hwnd, const char* fileName) {
-  RECT rect;
-  GetWindowRect(hwnd, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  HDC hdcScreen = GetDC(nullptr);
-  HDC hdcMemory = CreateCompatibleDC(hdcScreen);
-  HBITMAP hbmCopy = CreateCompatibleBitmap(hdcScreen, width, height);
-  HGDIOBJ previous = SelectObject(hdcMemory, hbmCopy);
-  BitBlt(hdcMemory, 0, 0, width, height, hdcScreen, rect.left, rect.top, SRCCOPY);
-  SelectObject(hdcMemory, previous);
-
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) / 4 * 4;
-  std::vector<unsigned char> rows(static_cast<std::size_t>(rowBytes) * height);
-  GetDIBits(hdcMemory, hbmCopy, 0, static_cast<UINT>(height), rows.data(),
-            reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-  DeleteObject(hbmCopy);
-  DeleteDC(hdcMemory);
-  ReleaseDC(nullptr, hdcScreen);
-
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof file + sizeof header;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
-  std::FILE* out = std::fopen(fileName, "wb");
-  if (out == nullptr) Abort("cannot write %s", fileName);
-  const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
-                       std::fwrite(&header, sizeof header, 1, out) == 1 &&
-                       std::fwrite(rows.data(), rows.size(), 1, out) == 1;
-  if (std::fclose(out) != 0 || !written) Abort("cannot write %s", fileName);
-  std::printf("saved %s\n", fileName);
-}
-
-// Waits until the client area has stopped changing, after it has changed
-// from `before` when one is given.
-void WaitForStillClient(HWND hwnd, const Pixels* before) {
-  const ULONGLONG deadline = Now() + PAINT_TIMEOUT_MS;
-  Pixels last = ReadClient(hwnd);
-  bool changed = before == nullptr || !(last == *before);
-  ULONGLONG stableSince = Now();
-  while (Now() < deadline) {
-    Sleep(POLL_MS);
-    Pixels shown = ReadClient(hwnd);
-    if (!(shown == last)) {
-      changed = changed || before == nullptr || !(shown == *before);
-      last = std::move(shown);
-      stableSince = Now();
-    } else if (changed && Now() - stableSince >= SETTLE_MS) {
-      return;
-    }
-  }
-  Abort("the window did not %s within %llu ms", changed ? "settle" : "change", PAINT_TIMEOUT_MS);
-}
-
-// What scripts/run shows where there is no display to open the program on:
-// the window as it opens and after a click, saved in the current directory.
-int RunScreenshots(const char* programPath) {
-  Program program = Start(programPath, nullptr);
-  WaitForStillClient(program.hwnd, nullptr);
-  SaveWindowPicture(program.hwnd, "first-paint.bmp");
-  const Pixels before = ReadClient(program.hwnd);
-  ClickButton(program.hwnd, program.button);
-  WaitForStillClient(program.hwnd, &before);
-  SaveWindowPicture(program.hwnd, "embossed.bmp");
-  CheckClosesWithZero(program, WM_CLOSE, 0, "closing the window");
-  return failures == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) return RunEndToEnd(argv[1]);
-  if (argc == 3 && std::string(argv[1]) == "--screenshots") return RunScreenshots(argv[2]);
-  std::fprintf(stderr, "usage: emboss_e2e [--screenshots] PATH\\TO\\emboss.exe\n");
+  if (argc == 2) return RunEndToEnd(argv[1], nullptr);
+  if (argc == 4 && std::string(argv[1]) == "--screenshots") return RunEndToEnd(argv[3], argv[2]);
+  std::fprintf(stderr, "usage: emboss_e2e [--screenshots FOLDER] PATH\\TO\\emboss.exe\n");
   return 2;
 }
