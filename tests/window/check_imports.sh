@@ -2,9 +2,11 @@
 # Holds the functions the built program imports to the committed list of
 # them, each with the oldest Windows that has it: fails on a function the
 # list lacks or one it lists that the program no longer imports, and prints
-# the oldest Windows that has them all.
+# the oldest Windows that has them all. Each page named after the list must
+# say "<that Windows> and every later version", so that what the docs promise
+# moves with the imports.
 #
-#   check_imports.sh OBJDUMP EXECUTABLE LIST
+#   check_imports.sh OBJDUMP EXECUTABLE LIST [PAGE...]
 #
 # LIST holds lines "DLL FUNCTION OLDEST-WINDOWS"; see its head for what the
 # versions mean.
@@ -13,6 +15,7 @@ set -euo pipefail
 objdump=$1
 executable=$2
 list=$3
+pages=("${@:4}")
 
 versions=("Windows 2000" "Windows XP" "Windows XP SP2" "Windows XP SP3" "Windows Vista"
   "Windows 7" "Windows 8" "Windows 8.1" "Windows 10")
@@ -106,3 +109,12 @@ echo "The oldest Windows that has them all: ${versions[$latest]} ($needing_text)
 if [ "$unsure" -gt 0 ]; then
   echo "($unsure of the versions are marked \"?\": recalled, not read in the reference)"
 fi
+
+# A page may wrap the sentence anywhere, so its lines are joined first.
+promise="${versions[$latest]} and every later version"
+for page in "${pages[@]}"; do
+  tr -s '\n ' '  ' <"$page" | grep -qF -- "$promise" ||
+    fail "$page does not say \"$promise\": the program now needs ${versions[$latest]}, so" \
+      "update what the page says of the Windows it runs on"
+done
+[ "$failures" -eq 0 ]
