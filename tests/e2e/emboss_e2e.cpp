@@ -484,9 +484,12 @@ int RunEndToEnd(const char* programPath, const char* screenshotFolder) {
   ClickButton(program.hwnd, program.button);
   CheckClient(WaitForClient(program.hwnd, embossed, button), "a click embosses the copy");
   SaveScreenshot(program.hwnd, screenshotFolder, "embossed.bmp");
+  // A click erases the client area to white before the canvas comes back, so
+  // a second click may show white for a moment: what counts is where it
+  // settles.
   ClickButton(program.hwnd, program.button);
-  CheckClient(WatchClientUnchanged(program.hwnd, embossed, button),
-              "a second click changes nothing");
+  CheckClient(WaitForClient(program.hwnd, embossed, button),
+              "a second click leaves the window as the first did");
   CheckClosesWithZero(program, WM_CLOSE, 0, "WM_CLOSE");
 
   Step("a start with arguments, embossed by a command of another notification code");
