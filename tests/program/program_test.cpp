@@ -4,13 +4,13 @@
 // CHECK_FAILED. The expected pixels come from the picture core and the
 // bitmap file, independently of the stand-in's own decoding.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -438,28 +438,40 @@ TEST(ProgramDeathTest, MainWindowFailureEndsWinMainWithoutLooping) {
               testing::ExitedWithCode(1), "");
 }
 
-// After the first click every click draws the same pixels, and neither the
-// platform's objects nor the heap grow.
+// After the first click every click draws the same pixels, and leaves no
+// platform object behind; no click keeps storage it takes. The record says
+// which blocks of the program's own storage each click took and gave back,
+// whatever the allocator keeps in its caches for the stand-in or the test.
 TEST(ProgramDeathTest, AThousandClicksLeaveTheWindowAsOneDoes) {
   struct After {
     ClientPixels shown;
     std::size_t objects;
-    std::size_t heap;
   };
   static After afterFirst;
-  std::vector<Step> steps{ClickButton, [] {
-                            standin::ClearCalls();
+  // The blocks the clicks have taken and not given back, by number.
+  static std::set<int> kept;
+  const Step tally = [] {
+    const std::string taken = "storage ";
+    const std::string released = "release storage ";
+    for (const std::string& entry : standin::Calls()) {
+      if (entry.rfind(taken, 0) == 0) kept.insert(std::stoi(entry.substr(taken.size())));
+      if (entry.rfind(released, 0) == 0) kept.erase(std::stoi(entry.substr(released.size())));
+    }
+    standin::ClearCalls();
+  };
+  std::vector<Step> steps{standin::ClearCalls, ClickButton, [tally] {
+                            tally();
                             afterFirst.shown = standin::ReadClientPixels(standin::MainWindow());
                             afterFirst.objects = standin::LiveObjects();
-                            afterFirst.heap = mallinfo2().uordblks;
                           }};
   for (int click = 2; click <= 1000; ++click) {
     steps.push_back(ClickButton);
-    steps.push_back(standin::ClearCalls);
+    steps.push_back(tally);
   }
   steps.push_back([] {
-    const std::size_t heap = mallinfo2().uordblks;
-    Require(heap <= afterFirst.heap, "the heap does not grow");
+    Require(kept.empty(), "the clicks give back the storage they take, but keep " +
+                              std::to_string(kept.size()) + " blocks, the first storage " +
+                              (kept.empty() ? "" : std::to_string(*kept.begin())));
     RequireShows(afterFirst.shown, "after a thousand clicks");
     RequireShows(ExpectedWindow(true), "after a thousand clicks");
     Require(standin::LiveObjects() == afterFirst.objects, "no platform objects are left behind");
