@@ -17,6 +17,7 @@ std::vector<Step> script;
 std::size_t nextStep = 0;
 std::vector<std::string> calls;
 std::size_t clearings = 0;
+std::map<std::string, const char*, std::less<>> libraries;
 std::function<void()> exitHook;
 std::map<const void*, int> storageBlocks;
 int lastStorageBlock = 0;
@@ -38,6 +39,8 @@ struct EndOfProgram {
 // what a test allocates before the program starts, nor what the stand-in or
 // a script step allocates inside a platform call.
 bool ProgramIsRunning() { return programStarted && standInDepth == 0; }
+
+void Record(std::string entry) { calls.push_back(std::move(entry)); }
 
 void NoteStorage(void* p) {
   storageBlocks[p] = ++lastStorageBlock;
@@ -91,11 +94,29 @@ void OnExitProcess(std::function<void()> hook) { exitHook = std::move(hook); }
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
 
-void Record(std::string call) { calls.push_back(std::move(call)); }
+void RecordCall(const char* library, const char* name, const std::string& details) {
+  libraries.try_emplace(name, library);
+  Record(details.empty() ? std::string(name) : std::string(name) + " " + details);
+}
+
+void RecordMessage(const std::string& className, UINT message, WPARAM wParam, LPARAM lParam) {
+  Record(className + " gets " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+         std::to_string(lParam));
+}
+
+void RecordReturn(const std::string& name, const std::string& result) {
+  Record(name + " returns " + result);
+}
+
 const std::vector<std::string>& Calls() { return calls; }
 void ClearCalls() {
   calls.clear();
   ++clearings;
+}
+
+const char* LibraryOf(std::string_view name) {
+  const auto found = libraries.find(name);
+  return found == libraries.end() ? nullptr : found->second;
 }
 
 RecordMark MarkRecord() { return {clearings, calls.size()}; }
@@ -116,7 +137,7 @@ using namespace standin;
 
 void WINAPI ExitProcess(UINT uExitCode) {
   const StandInCode standIn;
-  Record("ExitProcess " + std::to_string(uExitCode));
+  RecordCall(KERNEL32, "ExitProcess", std::to_string(uExitCode));
   if (exitHook) exitHook();
   std::fflush(nullptr);
   // A POSIX exit status keeps the low byte of the code.

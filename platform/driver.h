@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -104,6 +105,10 @@ inline constexpr COLORREF BUTTON_FACE = 0x00F0F0F0;
 // which ends the message loop or not, is always recorded.
 const std::vector<std::string>& Calls();
 void ClearCalls();
+// The library that exports a call (USER32, GDI32, KERNEL32), by the call's
+// name, the first word of its entries; null for a name of which no call has
+// been recorded in this process. Takes no storage.
+const char* LibraryOf(std::string_view name);
 // Which block of the program's own storage p is, or 0.
 int StorageBlock(const void* p);
 

@@ -273,8 +273,7 @@ using namespace standin;
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
   const StandInCode standIn;
-  Record(IS_INTRESOURCE(lpBitmapName) ? "LoadBitmapA #"
-                                      : std::string("LoadBitmapA ") + lpBitmapName);
+  RecordCall(USER32, "LoadBitmapA", IS_INTRESOURCE(lpBitmapName) ? "#" : lpBitmapName);
   if (hInstance != ModuleInstance() || IS_INTRESOURCE(lpBitmapName) ||
       !SameNameIgnoringCase(lpBitmapName, "INK") || Fails(Failure::kMissingPicture))
     return nullptr;
@@ -283,7 +282,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
 
 int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
   const StandInCode standIn;
-  Record("GetObjectA");
+  RecordCall(GDI32, "GetObjectA");
   RunBatch();
   const GdiObject* object = ObjectOf(h);
   if (object == nullptr || object->kind != GdiObject::Kind::kBitmap || pv == nullptr) return 0;
@@ -303,14 +302,14 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
 
 HGDIOBJ WINAPI GetStockObject(int i) {
   const StandInCode standIn;
-  Record("GetStockObject " + std::to_string(i));
+  RecordCall(GDI32, "GetStockObject", std::to_string(i));
   RunBatch();
   return i == WHITE_BRUSH ? WhiteBrush() : nullptr;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
   const StandInCode standIn;
-  Record("GetCurrentObject");
+  RecordCall(GDI32, "GetCurrentObject");
   RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || type != OBJ_BITMAP) return nullptr;
@@ -319,7 +318,7 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 
 HDC WINAPI CreateCompatibleDC(HDC) {
   const StandInCode standIn;
-  Record("CreateCompatibleDC");
+  RecordCall(GDI32, "CreateCompatibleDC");
   RunBatch();
   if (Fails(Failure::kCreateCompatibleDC)) return nullptr;
   const auto hdc = NewHandle<HDC>();
@@ -331,7 +330,7 @@ HDC WINAPI CreateCompatibleDC(HDC) {
 // free to be selected elsewhere again.
 BOOL WINAPI DeleteDC(HDC hdc) {
   const StandInCode standIn;
-  Record("DeleteDC");
+  RecordCall(GDI32, "DeleteDC");
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || dc->display) return FALSE;
   RunBatchIfItTouches(TargetOf(hdc).rows);
@@ -345,7 +344,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 // screen's, of the display's.
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   const StandInCode standIn;
-  Record("CreateCompatibleBitmap " + std::to_string(cx) + "x" + std::to_string(cy));
+  RecordCall(GDI32, "CreateCompatibleBitmap", std::to_string(cx) + "x" + std::to_string(cy));
   RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr) return nullptr;
@@ -356,7 +355,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, void*,
                                 DWORD) {
   const StandInCode standIn;
-  Record("CreateDIBSection");
+  RecordCall(GDI32, "CreateDIBSection");
   RunBatch();
   if (ppvBits != nullptr) *ppvBits = nullptr;
   if (Fails(Failure::kCreateDIBSection) || pbmi == nullptr || usage != DIB_RGB_COLORS ||
@@ -373,7 +372,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   const StandInCode standIn;
-  Record("SelectObject");
+  RecordCall(GDI32, "SelectObject");
   RunBatch();
   Dc* dc = DcOf(hdc);
   GdiObject* object = ObjectOf(h);
@@ -392,7 +391,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const StandInCode standIn;
-  Record("DeleteObject");
+  RecordCall(GDI32, "DeleteObject");
   const GdiObject* object = ObjectOf(ho);
   if (object == nullptr) return FALSE;
   if (object->stock) return TRUE;
@@ -405,7 +404,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   const StandInCode standIn;
-  Record("CreateSolidBrush");
+  RecordCall(GDI32, "CreateSolidBrush");
   RunBatch();
   auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
   brush->colour = color & 0x00FFFFFF;
@@ -414,7 +413,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const StandInCode standIn;
-  Record("FillRect");
+  RecordCall(USER32, "FillRect");
   RunBatch();
   const GdiObject* brush = ObjectOf(hbr);
   DrawTarget target = TargetOf(hDC);
@@ -436,7 +435,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 // once: only the copy waits.
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   const StandInCode standIn;
-  Record("BitBlt " + std::to_string(cx) + "x" + std::to_string(cy));
+  RecordCall(GDI32, "BitBlt", std::to_string(cx) + "x" + std::to_string(cy));
   const DrawTarget target = TargetOf(hdc);
   const DrawTarget source = TargetOf(hdcSrc);
   if (Fails(Failure::kBitBlt) || rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr)
@@ -481,7 +480,7 @@ BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
 // of them shows.
 BOOL WINAPI GdiFlush(void) {
   const StandInCode standIn;
-  Record("GdiFlush");
+  RecordCall(GDI32, "GdiFlush");
   if (Fails(Failure::kGdiFlush)) {
     batch.clear();
     return FALSE;

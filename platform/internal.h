@@ -82,7 +82,18 @@ class ProgramCode {
  private:
   int outerDepth_;
 };
-void Record(std::string call);
+// The libraries that export the calls the stand-in implements.
+inline constexpr char USER32[] = "USER32";
+inline constexpr char GDI32[] = "GDI32";
+inline constexpr char KERNEL32[] = "KERNEL32";
+// The entries of the record, in the forms Calls() describes. A call: its
+// Win32 name, then the details that matter, if any; the library that exports
+// it is noted for LibraryOf.
+void RecordCall(const char* library, const char* name, const std::string& details = {});
+// A message the stand-in hands to the window procedure of a class.
+void RecordMessage(const std::string& className, UINT message, WPARAM wParam, LPARAM lParam);
+// What a call, or the window procedure of a class, returned.
+void RecordReturn(const std::string& name, const std::string& result);
 // Where the record stands. A call that the stand-in may call the program
 // back from, or make calls of its own inside, marks the record once it has
 // recorded itself, and records its result only when anything was recorded

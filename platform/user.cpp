@@ -156,7 +156,7 @@ std::string ResultText(const void* handle) {
 // after it.
 template <typename Result>
 Result Returns(const RecordMark& mark, const char* name, Result result) {
-  if (RecordedSince(mark)) Record(std::string(name) + " returns " + ResultText(result));
+  if (RecordedSince(mark)) RecordReturn(name, ResultText(result));
   return result;
 }
 
@@ -169,14 +169,13 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // The window may be gone when its procedure returns; its class is not.
   const WindowClass& windowClass = *window->windowClass;
   if (windowClass.predefined) return windowClass.proc(hwnd, message, wParam, lParam);
-  Record(windowClass.name + " gets " + std::to_string(message) + " " + std::to_string(wParam) +
-         " " + std::to_string(lParam));
+  RecordMessage(windowClass.name, message, wParam, lParam);
   LRESULT result;
   {
     const ProgramCode program;
     result = windowClass.proc(hwnd, message, wParam, lParam);
   }
-  Record(windowClass.name + " returns " + std::to_string(result));
+  RecordReturn(windowClass.name, std::to_string(result));
   return result;
 }
 
@@ -188,7 +187,7 @@ bool Shown(const Window& window) {
 
 // The parent hears of its destruction first, then its children.
 void Destroy(HWND hwnd) {
-  Record("DestroyWindow");
+  RecordCall(USER32, "DestroyWindow");
   const RecordMark mark = MarkRecord();
   Send(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
@@ -369,9 +368,10 @@ using namespace standin;
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
   const StandInCode standIn;
-  Record(std::string("RegisterClassA ") +
-         (lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr ? lpWndClass->lpszClassName
-                                                                        : ""));
+  RecordCall(USER32, "RegisterClassA",
+             lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr
+                 ? lpWndClass->lpszClassName
+                 : "");
   if (Fails(Failure::kRegisterClass) || lpWndClass == nullptr ||
       lpWndClass->lpszClassName == nullptr || lpWndClass->lpfnWndProc == nullptr ||
       FindClass(lpWndClass->lpszClassName) != nullptr)
@@ -387,7 +387,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                             HINSTANCE, LPVOID) {
   const StandInCode standIn;
-  Record(std::string("CreateWindowExA ") + (lpClassName != nullptr ? lpClassName : ""));
+  RecordCall(USER32, "CreateWindowExA", lpClassName != nullptr ? lpClassName : "");
   const RecordMark mark = MarkRecord();
   const WindowClass* windowClass = lpClassName == nullptr ? nullptr : FindClass(lpClassName);
   const bool child = (dwStyle & WS_CHILD) != 0;
@@ -418,7 +418,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   const StandInCode standIn;
-  Record("ShowWindow " + std::to_string(nCmdShow));
+  RecordCall(USER32, "ShowWindow", std::to_string(nCmdShow));
   const RecordMark mark = MarkRecord();
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
@@ -467,21 +467,21 @@ BOOL NextMessage(MSG* lpMsg) {
 // recorded.
 BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
   const StandInCode standIn;
-  Record("GetMessageA");
+  RecordCall(USER32, "GetMessageA");
   const BOOL result = NextMessage(lpMsg);
-  Record("GetMessageA returns " + std::to_string(result));
+  RecordReturn("GetMessageA", std::to_string(result));
   return result;
 }
 
 BOOL WINAPI TranslateMessage(const MSG*) {
   const StandInCode standIn;
-  Record("TranslateMessage");
+  RecordCall(USER32, "TranslateMessage");
   return FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   const StandInCode standIn;
-  Record("DispatchMessageA " + std::to_string(lpMsg->message));
+  RecordCall(USER32, "DispatchMessageA", std::to_string(lpMsg->message));
   const RecordMark mark = MarkRecord();
   return Returns(mark, "DispatchMessageA",
                  Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam));
@@ -529,21 +529,21 @@ LRESULT DefaultHandling(HWND hWnd, UINT Msg, WPARAM wParam) {
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
   const StandInCode standIn;
-  Record("DefWindowProcA " + std::to_string(Msg));
+  RecordCall(USER32, "DefWindowProcA", std::to_string(Msg));
   const RecordMark mark = MarkRecord();
   return Returns(mark, "DefWindowProcA", DefaultHandling(hWnd, Msg, wParam));
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
   const StandInCode standIn;
-  Record("PostQuitMessage " + std::to_string(nExitCode));
+  RecordCall(USER32, "PostQuitMessage", std::to_string(nExitCode));
   quitPosted = true;
   quitCode = nExitCode;
 }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   const StandInCode standIn;
-  Record("InvalidateRect");
+  RecordCall(USER32, "InvalidateRect");
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   Invalidate(*window,
@@ -556,7 +556,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 // painting context; the context draws only on the part that needed painting.
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
-  Record("BeginPaint");
+  RecordCall(USER32, "BeginPaint");
   const RecordMark mark = MarkRecord();
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return nullptr;
@@ -572,14 +572,14 @@ HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
 
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
-  Record("EndPaint");
+  RecordCall(USER32, "EndPaint");
   FreeWindowDc(lpPaint->hdc);
   return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
   const StandInCode standIn;
-  Record("GetClientRect");
+  RecordCall(USER32, "GetClientRect");
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   *lpRect = RECT{0, 0, window->client.width, window->client.height};
@@ -588,7 +588,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
 
 HDC WINAPI GetDC(HWND hWnd) {
   const StandInCode standIn;
-  Record("GetDC");
+  RecordCall(USER32, "GetDC");
   // The screen's context: it draws nothing, but bitmaps made compatible with
   // it have the display's format.
   if (hWnd == nullptr) return CreateWindowDc(nullptr, {});
@@ -599,7 +599,7 @@ HDC WINAPI GetDC(HWND hWnd) {
 
 int WINAPI ReleaseDC(HWND, HDC hDC) {
   const StandInCode standIn;
-  Record("ReleaseDC");
+  RecordCall(USER32, "ReleaseDC");
   FreeWindowDc(hDC);
   return 1;
 }
@@ -607,14 +607,14 @@ int WINAPI ReleaseDC(HWND, HDC hDC) {
 // The system's application icon and arrow cursor, as tokens.
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   const StandInCode standIn;
-  Record("LoadIconA");
+  RecordCall(USER32, "LoadIconA");
   return hInstance == nullptr && lpIconName == IDI_APPLICATION ? reinterpret_cast<HICON>(0x10)
                                                                : nullptr;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
   const StandInCode standIn;
-  Record("LoadCursorA");
+  RecordCall(USER32, "LoadCursorA");
   return hInstance == nullptr && lpCursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(0x20)
                                                            : nullptr;
 }
@@ -624,7 +624,7 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   const StandInCode standIn;
   const std::string box = std::to_string(uType) + " " + (lpCaption != nullptr ? lpCaption : "") +
                           ": " + (lpText != nullptr ? lpText : "");
-  Record("MessageBoxA " + box);
+  RecordCall(USER32, "MessageBoxA", box);
   std::fprintf(stderr, "MessageBoxA %s\n", box.c_str());
   return IDOK;
 }

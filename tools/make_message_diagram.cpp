@@ -17,9 +17,18 @@
 //
 // The reader is a C++ programmer new to Win32, and the record of this run has
 // about 150 entries, so these rules leave out what such a reader does not
-// need and fold what repeats. Whatever they do not cover (a call, message or
-// entry the tables below do not know) stops the tool, so that nothing new in
-// the program goes unseen.
+// need and fold what repeats. What the tables below do not know is drawn
+// plainly, never left out, so that nothing new in the program goes unseen: the
+// guide's diagram then differs from a fresh one, and its check fails.
+// - Libraries. A call is an arrow to the library that exports it, which the
+//   stand-in names (standin::LibraryOf in platform/driver.h). USER32, which
+//   delivers the messages, is always a participant; any other library, such
+//   as GDI32 or KERNEL32, is one once an arrow leads to it, after the picture
+//   core, in the order of its first arrow. A call no rule below names is
+//   drawn as any other.
+// - Names. Messages and constants are drawn by the names in the tables
+//   below; a value with none is drawn as its number, a message as "message
+//   0x0005" (in hexadecimal, as Win32 documents messages and system commands).
 // - The message loop. The GetMessageA, TranslateMessage and DispatchMessageA
 //   of each turn are the same every time, so they are folded into the arrow
 //   of the message the turn hands to MainWndProc, and a note says so once.
@@ -60,7 +69,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/driver.h"
@@ -190,10 +201,16 @@ void ClickTheButton() {
   standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
 }
 
+std::string_view FirstWord(const std::string& entry) {
+  return std::string_view(entry).substr(0, entry.find(' '));
+}
+
 // Runs the program, writes the record to out, the core's events in their
-// places, and last "WinMain returns N"; then ends as the start-up does, with
-// WinMain's result as the exit code. Once WinMain has returned nothing here
-// takes storage, which the stand-in would record as the program's.
+// places, then "WinMain returns N", then "NAME LIBRARY" once for each call in
+// the record, with the library the stand-in says exports it; then ends as the
+// start-up does, with WinMain's result as the exit code. Once WinMain has
+// returned nothing here takes storage, which the stand-in would record as the
+// program's.
 [[noreturn]] void RunProgram(int out) {
   standin::SetScript({ClickTheButton, standin::CloseMainWindow});
   char commandLine[] = "";
@@ -208,6 +225,17 @@ void ClickTheButton() {
   char last[32];
   const int size = std::snprintf(last, sizeof last, "WinMain returns %d", result);
   WriteLine(out, last, static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string_view name = FirstWord(calls[i]);
+    const char* library = standin::LibraryOf(name);
+    bool named = false;
+    for (std::size_t j = 0; j < i && !named; ++j)
+      named = FirstWord(calls[j]) == name;
+    if (library == nullptr || named) continue;
+    Write(out, name.data(), name.size());
+    Write(out, " ", 1);
+    WriteLine(out, library, std::strlen(library));
+  }
   ::close(out);
   std::exit(result);
 }
@@ -216,6 +244,7 @@ struct Run {
   std::vector<std::string> record;
   int winMainResult;
   int exitCode;
+  std::map<std::string, std::string> libraries;  // of the calls in the record
 };
 
 Run RecordRun() {
@@ -241,19 +270,27 @@ Run RecordRun() {
          ::strsignal(WTERMSIG(status)) + ")");
   if (!WIFEXITED(status)) Fail("the program's process did not end");
 
-  Run run{{}, 0, WEXITSTATUS(status)};
+  Run run{{}, 0, WEXITSTATUS(status), {}};
+  const std::string last = "WinMain returns ";
+  bool returned = false;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
     if (end == std::string::npos) break;
-    run.record.push_back(text.substr(start, end - start));
+    const std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (returned) {
+      const std::size_t space = line.find(' ');
+      run.libraries[line.substr(0, space)] = line.substr(space + 1);
+    } else if (line.rfind(last, 0) == 0) {
+      run.winMainResult = std::stoi(line.substr(last.size()));
+      returned = true;
+    } else {
+      run.record.push_back(line);
+    }
   }
-  const std::string last = "WinMain returns ";
-  if (run.record.empty() || run.record.back().rfind(last, 0) != 0)
+  if (!returned)
     Fail("the program did not return from WinMain (exit code " + std::to_string(run.exitCode) +
          ")");
-  run.winMainResult = std::stoi(run.record.back().substr(last.size()));
-  run.record.pop_back();
   return run;
 }
 
@@ -309,23 +346,15 @@ std::vector<Node> Tree(const std::vector<std::string>& record) {
 // ---------------------------------------------------------------------------
 // What the tree's entries are, by the platform's own names.
 
-enum class Actor { kWinMain, kUser32, kProc, kCore, kGdi32 };
-
-const char* Id(Actor actor) {
-  switch (actor) {
-    case Actor::kWinMain:
-      return "WinMain";
-    case Actor::kUser32:
-      return "USER32";
-    case Actor::kProc:
-      return "Proc";
-    case Actor::kCore:
-      return "Core";
-    case Actor::kGdi32:
-      return "GDI32";
-  }
-  return "";
-}
+// The participants by their ids in the diagram: WinMain, USER32, which
+// delivers the messages, MainWndProc and the picture core; after them every
+// other library an arrow leads to, by its name, in the order of its first
+// arrow.
+using Actor = std::string;
+const Actor WIN_MAIN = "WinMain";
+const Actor USER32 = "USER32";
+const Actor PROC = "Proc";
+const Actor CORE = "Core";
 
 struct Named {
   unsigned long value;
@@ -334,7 +363,7 @@ struct Named {
 #define NAMED(constant) \
   { constant, #constant }
 
-// The names the run needs; a run that needs another stops the tool.
+// The names of the values the run has needed so far.
 constexpr Named MESSAGES[] = {NAMED(WM_CREATE),     NAMED(WM_DESTROY),     NAMED(WM_PAINT),
                               NAMED(WM_CLOSE),      NAMED(WM_ERASEBKGND),  NAMED(WM_COMMAND),
                               NAMED(WM_SYSCOMMAND), NAMED(WM_LBUTTONDOWN), NAMED(WM_LBUTTONUP)};
@@ -345,44 +374,32 @@ constexpr Named SHOW_COMMANDS[] = {NAMED(SW_SHOWNORMAL)};
 
 #undef NAMED
 
+// A value with no name in its table is drawn as its number, in hexadecimal
+// for the kinds Win32 documents so, with the word before it that prefix
+// says, so that the diagram shows what is new for a reader to name above.
 template <std::size_t N>
-std::string NameOf(const Named (&table)[N], unsigned long value, const char* what) {
+std::string NameOf(const Named (&table)[N], unsigned long value, const char* prefix = "",
+                   bool hexadecimal = false) {
   for (const Named& named : table)
     if (named.value == value) return named.name;
-  Fail("no name for the " + std::string(what) + " " + std::to_string(value) +
-       ": add it to the tables of tools/make_message_diagram.cpp");
+  char number[32];
+  std::snprintf(number, sizeof number, hexadecimal ? "0x%04lX" : "%lu", value);
+  return prefix + std::string(number);
 }
 
 unsigned long Number(const std::string& word) { return std::stoul(word); }
 
 std::string MessageName(const std::string& number) {
-  return NameOf(MESSAGES, Number(number), "message");
+  return NameOf(MESSAGES, Number(number), "message ", true);
 }
 
 bool IsMouseMessage(const std::string& number) {
   return Number(number) == WM_LBUTTONDOWN || Number(number) == WM_LBUTTONUP;
 }
 
-// The calls of the run, by the library that exports them.
-constexpr const char* USER32_CALLS[] = {
-    "BeginPaint",     "CreateWindowExA", "DefWindowProcA", "DestroyWindow",   "DispatchMessageA",
-    "EndPaint",       "FillRect",        "GetClientRect",  "GetDC",           "GetMessageA",
-    "InvalidateRect", "LoadBitmapA",     "LoadCursorA",    "LoadIconA",       "PostQuitMessage",
-    "RegisterClassA", "ReleaseDC",       "ShowWindow",     "TranslateMessage"};
-constexpr const char* GDI32_CALLS[] = {
-    "BitBlt",           "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection",
-    "CreateSolidBrush", "DeleteObject",           "GdiFlush",           "GetCurrentObject",
-    "GetObjectA",       "GetStockObject",         "SelectObject"};
-
 template <std::size_t N>
 bool IsIn(const char* const (&names)[N], const std::string& name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-Actor LibraryOf(const std::string& call) {
-  if (IsIn(USER32_CALLS, call)) return Actor::kUser32;
-  if (IsIn(GDI32_CALLS, call)) return Actor::kGdi32;
-  Fail("\"" + call + "\" is in no library the tool knows: add it to USER32_CALLS or GDI32_CALLS");
 }
 
 // The calls that get, select or free a handle, or read an object's size.
@@ -423,10 +440,10 @@ std::string MessageText(const Node& message) {
   const std::string name = MessageName(message.words[2]);
   const unsigned long wParam = Number(message.words[3]);
   if (name == "WM_COMMAND")
-    return name + " " + NameOf(NOTIFICATIONS, HIWORD(wParam), "notification") + " " +
-           NameOf(CONTROLS, LOWORD(wParam), "control identifier");
+    return name + " " + NameOf(NOTIFICATIONS, HIWORD(wParam)) + " " +
+           NameOf(CONTROLS, LOWORD(wParam));
   if (name == "WM_SYSCOMMAND")
-    return name + " " + NameOf(SYSTEM_COMMANDS, wParam & 0xFFF0, "system command");
+    return name + " " + NameOf(SYSTEM_COMMANDS, wParam & 0xFFF0, "", true);
   return name;
 }
 
@@ -441,7 +458,7 @@ std::string DefaultHandlingText(const Node& call) {
 std::string CallText(const Node& call) {
   if (call.Name() == "DefWindowProcA") return DefaultHandlingText(call);
   if (call.Name() == "ShowWindow" && call.words.size() == 2)
-    return "ShowWindow " + NameOf(SHOW_COMMANDS, Number(call.words[1]), "show command");
+    return "ShowWindow " + NameOf(SHOW_COMMANDS, Number(call.words[1]));
   return Join(call.words, " ");
 }
 
@@ -466,6 +483,7 @@ struct Handling {
 
 struct Diagram {
   std::string programClass;
+  std::map<std::string, std::string> libraries;  // of the calls, as the stand-in says
   std::vector<Line> lines;
   bool loopNoted = false;
   std::vector<std::string> clicked;  // the mouse messages of the click being noted
@@ -480,7 +498,7 @@ const std::string CLICK_NOTE = "the user clicks the button, whose own procedure 
 
 // A bar on the actor an opening arrow leads to, for as long as what it does
 // inside lasts: its last arrow ends the bar, or a line of its own does.
-void Enclose(std::vector<Line>& out, Line opening, std::vector<Line> inside, Actor actor) {
+void Enclose(std::vector<Line>& out, Line opening, std::vector<Line> inside, const Actor& actor) {
   opening.activates = !inside.empty();
   out.push_back(std::move(opening));
   if (inside.empty()) return;
@@ -502,7 +520,7 @@ std::string Summary(const std::vector<Line>& lines) {
 }
 
 void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>& nodes,
-               Actor caller);
+               const Actor& caller);
 
 void DrawMessage(Diagram& diagram, std::vector<Line>& out, const Node& message,
                  const std::string& where) {
@@ -512,18 +530,17 @@ void DrawMessage(Diagram& diagram, std::vector<Line>& out, const Node& message,
   const bool folding = diagram.folding;
   diagram.folding = false;
   std::vector<Line> handling;
-  DrawCalls(diagram, handling, message.inside, Actor::kProc);
+  DrawCalls(diagram, handling, message.inside, PROC);
   diagram.folding = folding;
   if (folding)
     for (const Handling& earlier : diagram.handled)
       if (earlier.label == label && earlier.lines == handling && !handling.empty()) {
-        out.push_back({Line::Kind::kCall, Actor::kUser32, Actor::kProc,
-                       label + ", handled as above: " + Summary(handling)});
+        out.push_back(
+            {Line::Kind::kCall, USER32, PROC, label + ", handled as above: " + Summary(handling)});
         return;
       }
   diagram.handled.push_back({label, handling});
-  Enclose(out, {Line::Kind::kCall, Actor::kUser32, Actor::kProc, label}, std::move(handling),
-          Actor::kProc);
+  Enclose(out, {Line::Kind::kCall, USER32, PROC, label}, std::move(handling), PROC);
 }
 
 // The messages the system sends to MainWndProc from inside a call, at any
@@ -549,7 +566,7 @@ void DrawDispatch(Diagram& diagram, std::vector<Line>& out, const Node& dispatch
                         out.back().text.rfind(CLICK_NOTE, 0) == 0;
     if (!noting) {
       diagram.clicked.clear();
-      out.push_back({Line::Kind::kNote, Actor::kUser32, Actor::kProc, ""});
+      out.push_back({Line::Kind::kNote, USER32, PROC, ""});
     }
     diagram.clicked.push_back(MessageName(number));
     out.back().text = CLICK_NOTE + Join(diagram.clicked, " and ");
@@ -563,13 +580,23 @@ void DrawDispatch(Diagram& diagram, std::vector<Line>& out, const Node& dispatch
   }
 }
 
+// The library that exports a call: the stand-in names it for every call it
+// implements, and the program can make no other. An entry it names none for
+// is no call.
+const Actor& LibraryOf(const Diagram& diagram, const Node& call) {
+  const auto found = diagram.libraries.find(call.Name());
+  if (found == diagram.libraries.end())
+    Fail("\"" + Join(call.words, " ") + "\" is no call, message or entry the tool can draw");
+  return found->second;
+}
+
 // A run of calls to one library, one arrow.
 struct CallRun {
-  Actor library = Actor::kUser32;
+  Actor library;
   std::vector<const Node*> calls;
 };
 
-void EndRun(CallRun& run, std::vector<Line>& out, Actor caller) {
+void EndRun(CallRun& run, std::vector<Line>& out, const Actor& caller) {
   if (run.calls.empty()) return;
   std::vector<std::pair<std::string, std::vector<const Node*>>> byName;
   for (const Node* call : run.calls) {
@@ -587,7 +614,7 @@ void EndRun(CallRun& run, std::vector<Line>& out, Actor caller) {
 }
 
 void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>& nodes,
-               Actor caller) {
+               const Actor& caller) {
   CallRun run;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const Node& node = nodes[i];
@@ -601,12 +628,11 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
       std::vector<Line> inside;
       for (; i < nodes.size() && nodes[i].Name() == name; ++i) {
         if (nodes[i].words.size() > 1) planes.push_back(nodes[i].words[1]);
-        DrawCalls(diagram, inside, nodes[i].inside, Actor::kCore);
+        DrawCalls(diagram, inside, nodes[i].inside, CORE);
       }
       --i;
       const std::string text = planes.empty() ? name : name + " " + Join(planes, ", ");
-      Enclose(out, {Line::Kind::kCall, caller, Actor::kCore, text}, std::move(inside),
-              Actor::kCore);
+      Enclose(out, {Line::Kind::kCall, caller, CORE, text}, std::move(inside), CORE);
       continue;
     }
     if (name == "GetMessageA") {
@@ -614,15 +640,14 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
       if (!node.inside.empty())
         Fail("\"" + Join(node.inside.front().words, " ") + "\" inside GetMessageA");
       if (!diagram.loopNoted) {
-        out.push_back({Line::Kind::kNote, Actor::kWinMain, Actor::kProc, LOOP_NOTE});
+        out.push_back({Line::Kind::kNote, WIN_MAIN, PROC, LOOP_NOTE});
         diagram.loopNoted = true;
       }
       if (node.result == "0")
-        out.push_back({Line::Kind::kReturn, Actor::kUser32, caller,
+        out.push_back({Line::Kind::kReturn, USER32, caller,
                        "GetMessageA returns 0 for WM_QUIT, and the loop ends"});
       else if (node.result != "1")
-        out.push_back(
-            {Line::Kind::kReturn, Actor::kUser32, caller, "GetMessageA returns " + node.result});
+        out.push_back({Line::Kind::kReturn, USER32, caller, "GetMessageA returns " + node.result});
       continue;
     }
     if (name == "TranslateMessage") continue;
@@ -631,7 +656,7 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
       DrawDispatch(diagram, out, node);
       continue;
     }
-    const Actor library = LibraryOf(name);
+    const Actor& library = LibraryOf(diagram, node);
     const bool ownArrow =
         HasMessageInside(node) || (name == "DefWindowProcA" && !node.inside.empty());
     if (!ownArrow) {
@@ -651,18 +676,18 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
 std::string MermaidLine(const Line& line) {
   switch (line.kind) {
     case Line::Kind::kCall:
-      return std::string(Id(line.from)) + "->>" +
+      return line.from + "->>" +
              (line.activates     ? "+"
               : line.deactivates ? "-"
                                  : "") +
-             Id(line.to) + ": " + line.text;
+             line.to + ": " + line.text;
     case Line::Kind::kReturn:
-      return std::string(Id(line.from)) + "-->>" + Id(line.to) + ": " + line.text;
+      return line.from + "-->>" + line.to + ": " + line.text;
     case Line::Kind::kNote:
-      return std::string("Note over ") + Id(line.from) +
-             (line.to == line.from ? "" : std::string(",") + Id(line.to)) + ": " + line.text;
+      return "Note over " + line.from + (line.to == line.from ? "" : "," + line.to) + ": " +
+             line.text;
     case Line::Kind::kDeactivate:
-      return std::string("deactivate ") + Id(line.from);
+      return "deactivate " + line.from;
   }
   return "";
 }
@@ -670,25 +695,33 @@ std::string MermaidLine(const Line& line) {
 std::vector<std::string> MessageDiagram(const Run& run) {
   const std::vector<Node> tree = Tree(run.record);
   Diagram diagram;
+  diagram.libraries = run.libraries;
   const auto registration = std::find_if(tree.begin(), tree.end(), [](const Node& node) {
     return node.Name() == "RegisterClassA" && node.words.size() == 2;
   });
   if (registration == tree.end()) Fail("the program registered no window class");
   diagram.programClass = registration->words[1];
 
-  DrawCalls(diagram, diagram.lines, tree, Actor::kWinMain);
-  diagram.lines.push_back({Line::Kind::kNote, Actor::kWinMain, Actor::kWinMain,
+  DrawCalls(diagram, diagram.lines, tree, WIN_MAIN);
+  diagram.lines.push_back({Line::Kind::kNote, WIN_MAIN, WIN_MAIN,
                            "WinMain returns " + std::to_string(run.winMainResult) +
                                ", and the process ends with exit code " +
                                std::to_string(run.exitCode)});
 
   std::vector<std::string> text{"```mermaid",
                                 "sequenceDiagram",
-                                "    participant WinMain",
-                                "    participant USER32",
-                                "    participant Proc as MainWndProc",
-                                "    participant Core as picture core",
-                                "    participant GDI32"};
+                                "    participant " + WIN_MAIN,
+                                "    participant " + USER32,
+                                "    participant " + PROC + " as MainWndProc",
+                                "    participant " + CORE + " as picture core"};
+  std::vector<Actor> libraries;
+  for (const Line& line : diagram.lines)
+    for (const Actor& actor : {line.from, line.to})
+      if (actor != WIN_MAIN && actor != USER32 && actor != PROC && actor != CORE &&
+          std::find(libraries.begin(), libraries.end(), actor) == libraries.end()) {
+        libraries.push_back(actor);
+        text.push_back("    participant " + actor);
+      }
   for (const Line& line : diagram.lines) {
     // Mermaid ends a statement at ';' and reads '#' as the start of an
     // entity.

@@ -4,13 +4,17 @@
 // CHECK_FAILED. The expected pixels come from the picture core and the
 // bitmap file, independently of the stand-in's own decoding.
 #include <gtest/gtest.h>
-#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,88 @@ void RequireInOrder(const std::vector<std::string>& expected) {
 
 // A click in the middle of the "Emboss image" button.
 void ClickButton() { standin::ClickAt(240, 166); }
+
+// What a run in which nothing fails has done after the first paint and one
+// click: its record and the objects alive. A test compares its own run with
+// it rather than with counts of its own, so that an object or a call the
+// program gains elsewhere does not fail it.
+struct PlainRun {
+  std::vector<std::string> record;
+  std::size_t liveObjects = 0;
+};
+
+void WriteAll(int out, const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t written = ::write(out, text.data() + at, text.size() - at);
+    if (written <= 0) return;
+    at += static_cast<std::size_t>(written);
+  }
+}
+
+// The program runs once a process, so the plain run has a process of its
+// own, which sends back the objects alive, then the record, a line each.
+std::optional<PlainRun> RecordPlainRun() {
+  int ends[2];
+  if (::pipe(ends) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(ends[0]);
+    RunProgram({ClickButton, [out = ends[1]] {
+                  std::string text = std::to_string(standin::LiveObjects()) + "\n";
+                  for (const std::string& entry : standin::Calls())
+                    text += entry + "\n";
+                  WriteAll(out, text);
+                  ::close(out);
+                }});
+  }
+  ::close(ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line)) return std::nullopt;
+  PlainRun run;
+  run.liveObjects = std::stoul(line);
+  while (std::getline(lines, line))
+    run.record.push_back(line);
+  return run;
+}
+
+// A stretch of the record: from the first entry that starts with from to the
+// first after it that starts with until.
+struct Stretch {
+  std::string from;
+  std::string until;
+};
+
+// Which call of its name, counted from the start of the record, is the nth
+// call of that name within the stretch; 0 when the stretch has no nth.
+int CallInStretch(const std::vector<std::string>& record, const std::string& name,
+                  const Stretch& stretch, int nth) {
+  const auto starts = [](const std::string& entry, const std::string& prefix) {
+    return entry.rfind(prefix, 0) == 0;
+  };
+  int call = 0;
+  bool inside = false;
+  for (const std::string& entry : record) {
+    if (!inside && starts(entry, stretch.from))
+      inside = true;
+    else if (inside && starts(entry, stretch.until))
+      return 0;
+    if (entry != name && !starts(entry, name + " ")) continue;
+    ++call;
+    if (inside && --nth == 0) return call;
+  }
+  return 0;
+}
 
 TEST(ProgramDeathTest, FirstPaintShowsPictureCopyGreyAndButton) {
   EXPECT_EXIT(RunProgram({[] {
@@ -357,40 +443,54 @@ TEST(ProgramDeathTest, AClickNeedsNoStorage) {
 // The block copies are the canvas's own shortcut: whichever of their calls
 // fails, for the first strip or in the middle of a pass, the window shows
 // what it would without them, and nothing of a block bitmap that could not
-// be made is kept. Calls are counted from the start: CreateCompatibleDC and
-// SelectObject have served the canvas and the picture twice before, and a
-// GdiFlush follows each strip's read and each strip's write.
+// be made is kept: the objects alive are those of a run in which nothing
+// fails. The call that fails is found in that run's record, counted from
+// where a pass's block copies start: the capture's at the first
+// CreateDIBSection, while the window is created, the emboss's inside the
+// button's WM_COMMAND. A GdiFlush follows each strip's read and each strip's
+// write.
 TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
+  const Stretch capture{"CreateDIBSection", "ShowWindow "};
+  const Stretch emboss{"MinimalApp gets " + std::to_string(WM_COMMAND) + " ",
+                       "MinimalApp returns "};
   const struct {
     Failure failure;
-    int call;
+    const char* call;
+    const Stretch& pass;
+    int nth;
     const char* what;
   } cases[] = {
-      {Failure::kCreateDIBSection, 1, "the block bitmap"},
-      {Failure::kCreateCompatibleDC, 3, "the block bitmap's context"},
-      {Failure::kSelectObject, 3, "selecting the block bitmap"},
-      {Failure::kBitBlt, 2, "the capture's first read"},
-      {Failure::kGdiFlush, 1, "the flush after the capture's first read"},
-      {Failure::kBitBlt, 3, "the capture's first write"},
-      {Failure::kGdiFlush, 2, "the flush after the capture's first write"},
-      {Failure::kBitBlt, 7, "a write in the middle of the capture"},
-      {Failure::kBitBlt, 15, "a write in the middle of the emboss"},
-      {Failure::kGdiFlush, 13, "the flush after a write in the middle of the emboss"},
+      {Failure::kCreateDIBSection, "CreateDIBSection", capture, 1, "the block bitmap"},
+      {Failure::kCreateCompatibleDC, "CreateCompatibleDC", capture, 1,
+       "the block bitmap's context"},
+      {Failure::kSelectObject, "SelectObject", capture, 1, "selecting the block bitmap"},
+      {Failure::kBitBlt, "BitBlt", capture, 1, "the capture's first read"},
+      {Failure::kGdiFlush, "GdiFlush", capture, 1, "the flush after the capture's first read"},
+      {Failure::kBitBlt, "BitBlt", capture, 2, "the capture's first write"},
+      {Failure::kGdiFlush, "GdiFlush", capture, 2, "the flush after the capture's first write"},
+      {Failure::kBitBlt, "BitBlt", capture, 6, "a write in the middle of the capture"},
+      {Failure::kBitBlt, "BitBlt", emboss, 3, "a write in the middle of the emboss"},
+      {Failure::kGdiFlush, "GdiFlush", emboss, 3,
+       "the flush after a write in the middle of the emboss"},
   };
-  // The windows, the canvas's and the picture's contexts and bitmaps, and the
-  // block bitmap with its context.
-  constexpr std::size_t LIVE_OBJECTS = 2 + 4 + 2;
+  const std::optional<PlainRun> plain = RecordPlainRun();
+  ASSERT_TRUE(plain) << "a run in which nothing fails ends with exit code 0 after one click";
+  const std::size_t liveObjects = plain->liveObjects;
   for (const auto& c : cases) {
-    EXPECT_EXIT(RunProgram({c.failure, c.call},
+    const int call = CallInStretch(plain->record, c.call, c.pass, c.nth);
+    ASSERT_NE(call, 0) << c.what << ": a run in which nothing fails makes no such call";
+    EXPECT_EXIT(RunProgram({c.failure, call},
                            {[] { RequireShows(ExpectedWindow(false), "first paint"); }, ClickButton,
-                            [] {
+                            [liveObjects] {
                               Require(CountOf("(fails)") == 1, "the failure happened");
                               RequireShows(ExpectedWindow(true), "one click");
-                              Require(standin::LiveObjects() == LIVE_OBJECTS,
-                                      "one block bitmap and its context, no more");
+                              Require(standin::LiveObjects() == liveObjects,
+                                      std::to_string(standin::LiveObjects()) +
+                                          " objects alive, not the " + std::to_string(liveObjects) +
+                                          " of a run in which nothing fails");
                             }}),
                 testing::ExitedWithCode(0), "")
-        << c.what;
+        << c.what << " (" << c.call << " " << call << ")";
   }
 }
 
@@ -438,28 +538,40 @@ TEST(ProgramDeathTest, MainWindowFailureEndsWinMainWithoutLooping) {
               testing::ExitedWithCode(1), "");
 }
 
-// After the first click every click draws the same pixels, and neither the
-// platform's objects nor the heap grow.
+// After the first click every click draws the same pixels, and leaves no
+// platform object behind; no click keeps storage it takes. The record says
+// which blocks of the program's own storage each click took and gave back,
+// whatever the allocator keeps in its caches for the stand-in or the test.
 TEST(ProgramDeathTest, AThousandClicksLeaveTheWindowAsOneDoes) {
   struct After {
     ClientPixels shown;
     std::size_t objects;
-    std::size_t heap;
   };
   static After afterFirst;
-  std::vector<Step> steps{ClickButton, [] {
-                            standin::ClearCalls();
+  // The blocks the clicks have taken and not given back, by number.
+  static std::set<int> kept;
+  const Step tally = [] {
+    const std::string taken = "storage ";
+    const std::string released = "release storage ";
+    for (const std::string& entry : standin::Calls()) {
+      if (entry.rfind(taken, 0) == 0) kept.insert(std::stoi(entry.substr(taken.size())));
+      if (entry.rfind(released, 0) == 0) kept.erase(std::stoi(entry.substr(released.size())));
+    }
+    standin::ClearCalls();
+  };
+  std::vector<Step> steps{standin::ClearCalls, ClickButton, [tally] {
+                            tally();
                             afterFirst.shown = standin::ReadClientPixels(standin::MainWindow());
                             afterFirst.objects = standin::LiveObjects();
-                            afterFirst.heap = mallinfo2().uordblks;
                           }};
   for (int click = 2; click <= 1000; ++click) {
     steps.push_back(ClickButton);
-    steps.push_back(standin::ClearCalls);
+    steps.push_back(tally);
   }
   steps.push_back([] {
-    const std::size_t heap = mallinfo2().uordblks;
-    Require(heap <= afterFirst.heap, "the heap does not grow");
+    Require(kept.empty(), "the clicks give back the storage they take, but keep " +
+                              std::to_string(kept.size()) + " blocks, the first storage " +
+                              (kept.empty() ? "" : std::to_string(*kept.begin())));
     RequireShows(afterFirst.shown, "after a thousand clicks");
     RequireShows(ExpectedWindow(true), "after a thousand clicks");
     Require(standin::LiveObjects() == afterFirst.objects, "no platform objects are left behind");
