@@ -494,8 +494,8 @@ TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
   }
 }
 
-// A command handled after WM_DESTROY released the planes (sent by another
-// program, or already queued) finds no planes, and changes nothing.
+// Another program may send WM_DESTROY to the window, which then still exists,
+// and a command after it: the command finds no planes, and changes nothing.
 TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
   EXPECT_EXIT(RunProgram({[] {
                 HWND hwnd = standin::MainWindow();
