@@ -124,9 +124,15 @@ Digest() {
 
 Indent() { sed 's/^/          | /'; }
 
+# The files under the current directory, but for build trees and git's own.
+Files() {
+  find . -mindepth 1 \( -name .git -o -path ./build -o -type d -exec test -e {}/CMakeCache.txt \; \) \
+    -prune -o -type f -print | sort
+}
+
 # Makes the copy $2 hold what the sources $1 hold, file by file, so that the
 # build redoes only what changed: a copied file is newer than anything built
-# from it before. Build trees and git's own files are left out.
+# from it before.
 Mirror() {
   local source=$1 copy=$2 file
   comm -13 <(cd "$source" && Files) <(cd "$copy" && Files) |
@@ -137,11 +143,6 @@ Mirror() {
       cp "$source/$file" "$copy/$file"
     fi
   done
-}
-
-Files() {
-  find . -mindepth 1 \( -name .git -o -path ./build -o -type d -exec test -e {}/CMakeCache.txt \; \) \
-    -prune -o -type f -print | sort
 }
 
 Check() {
@@ -179,7 +180,9 @@ Check() {
   fi
 
   local number title diffs commands texts failures=0 checked=0
-  while IFS=$'\t' read -r number title diffs commands texts; do
+  # The exercises come on their own descriptor: what runs for each may read
+  # standard input.
+  while IFS=$'\t' read -r -u 3 number title diffs commands texts; do
     checked=$((checked + 1))
     local what="exercise $number, \"$title\"" report=() diff quoted log command ctest_command
     if [ "$diffs" != 1 ] || [ "$commands" != 1 ] || [ "$texts" != 1 ]; then
@@ -256,7 +259,7 @@ Check() {
       echo "        update the exercise in docs/guide.md, its text or its diff, to what happens now"
       failures=$((failures + 1))
     fi
-  done <<< "$exercises"
+  done 3<<< "$exercises"
 
   echo "$checked exercise(s) checked, $failures no longer as the guide says"
   [ "$failures" -eq 0 ]
