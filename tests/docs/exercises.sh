@@ -238,7 +238,7 @@ Check() {
         grep -Fx -f <(ninja -C "$build" -t targets all | sed 's/: .*//') || true)
       if [ -n "$targets" ] &&
         ! (cd "$copy" && cmake --build --preset native --target $targets) > "$log" 2>&1; then
-        report+=("it no longer builds; the build ends with:" "$(tail -n 15 "$log" | Indent)")
+        report+=("it no longer builds:" "$(sed -n '/^FAILED: /,$p' "$log" | head -n 15 | Indent)")
       else
         (cd "$copy" && bash -c "$ctest_command") > "$log" 2>&1 || true
         local mismatch
