@@ -124,10 +124,19 @@ Digest() {
 
 Indent() { sed 's/^/          | /'; }
 
-# The files under the current directory, but for build trees and git's own.
+# The sources under the current directory: in a git work tree, the files git
+# tracks or would (not those it ignores, such as build trees and installed
+# packages); elsewhere, all files but build trees.
 Files() {
-  find . -mindepth 1 \( -name .git -o -path ./build -o -type d -exec test -e {}/CMakeCache.txt \; \) \
-    -prune -o -type f -print | sort
+  if [ "$(git rev-parse --show-toplevel 2> /dev/null)" = "$PWD" ]; then
+    git ls-files --cached --others --exclude-standard | while IFS= read -r file; do
+      [ -f "$file" ] && echo "$file"
+    done | sort -u
+  else
+    find . -mindepth 1 \
+      \( -name .git -o -path ./build -o -type d -exec test -e {}/CMakeCache.txt \; \) -prune \
+      -o -type f -print | sed 's|^\./||' | sort
+  fi
 }
 
 # Makes the copy $2 hold what the sources $1 hold, file by file, so that the
@@ -175,7 +184,8 @@ Check() {
   local exercises
   exercises=$(Exercises "$guide")
   if [ -z "$exercises" ]; then
-    echo "FAILED  docs/guide.md has no exercises: no \"**N. Title.**\" in a section \"Try it yourself\""
+    echo "FAILED  docs/guide.md has no exercises:" \
+      "no \"**N. Title.**\" in a section \"Try it yourself\""
     return 1
   fi
 
@@ -186,7 +196,8 @@ Check() {
     checked=$((checked + 1))
     local what="exercise $number, \"$title\"" report=() diff quoted log command ctest_command
     if [ "$diffs" != 1 ] || [ "$commands" != 1 ] || [ "$texts" != 1 ]; then
-      echo "FAILED  $what: it holds $diffs diff, $commands sh and $texts text block(s), not one of each"
+      echo "FAILED  $what: it holds $diffs diff, $commands sh and $texts text block(s)," \
+        "not one of each"
       failures=$((failures + 1))
       continue
     fi
