@@ -82,6 +82,7 @@ Match() {
     function Holds(line, quoted,   pieces, n, k, at) {
       n = split(quoted, pieces, /\.\.\./)
       for (k = 1; k <= n; ++k) {
+        if (pieces[k] == "") continue
         at = index(line, pieces[k])
         if (at == 0) return 0
         line = substr(line, at + length(pieces[k]))
