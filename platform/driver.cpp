@@ -1,6 +1,9 @@
 // The seam between the program and its tests: the injected failure, the
 // script of user steps, the record of calls, the program's own storage, and
 // the end of the process.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -91,6 +94,39 @@ bool RunNextStep() {
 }
 
 void OnExitProcess(std::function<void()> hook) { exitHook = std::move(hook); }
+
+std::optional<ChildRun> RunInOwnProcess(const std::function<void(int out)>& body) {
+  int ends[2];
+  if (::pipe(ends) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    ::close(ends[0]);
+    body(ends[1]);
+    std::_Exit(1);
+  }
+  ::close(ends[1]);
+  ChildRun run{{}, 0};
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  if (::waitpid(child, &run.status, 0) != child) return std::nullopt;
+  return run;
+}
+
+void WriteAll(int out, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(out, text.data(), text.size());
+    if (written <= 0) std::_Exit(1);
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
 

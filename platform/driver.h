@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,20 @@ inline constexpr int SCRIPT_ENDED = 98;
 
 // Runs when the program calls ExitProcess, before the process ends.
 void OnExitProcess(std::function<void()> hook);
+
+// A process runs the program once (AppState is zero only once), so a test or
+// a tool that needs a run of its own makes it in a child process. `body` runs
+// there, writes what it reports to `out`, the write end of a pipe, and ends
+// the child. The parent gets what the child wrote and how it ended, as
+// waitpid's status; nothing where no pipe or process could be made.
+struct ChildRun {
+  std::string output;
+  int status;
+};
+std::optional<ChildRun> RunInOwnProcess(const std::function<void(int out)>& body);
+// Writes all of text to out, taking no storage; ends the process where it
+// cannot, since what it reports would be lost.
+void WriteAll(int out, std::string_view text);
 
 // The instance handle the start-up hands to WinMain.
 HINSTANCE ModuleInstance();

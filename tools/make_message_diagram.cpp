@@ -170,18 +170,9 @@ void __wrap__Z10EmbossPassR12PixelSurfaceRK12ChannelPlaneS3_S3_ii(PixelSurface& 
 
 namespace {
 
-void Write(int out, const char* text, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(out, text, size);
-    if (written <= 0) std::_Exit(1);
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-void WriteLine(int out, const char* text, std::size_t size) {
-  Write(out, text, size);
-  Write(out, "\n", 1);
+void WriteLine(int out, std::string_view text) {
+  standin::WriteAll(out, text);
+  standin::WriteAll(out, "\n");
 }
 
 // In the record's own form: "AllocatePlane red", then "AllocatePlane returns".
@@ -191,7 +182,7 @@ void WriteCoreEvent(int out, const CoreEvent& event) {
                    : event.plane != nullptr
                        ? std::snprintf(line, sizeof line, "%s %s", event.routine, event.plane)
                        : std::snprintf(line, sizeof line, "%s", event.routine);
-  WriteLine(out, line, static_cast<std::size_t>(size));
+  WriteLine(out, std::string_view(line, static_cast<std::size_t>(size)));
 }
 
 // The user's steps: the stand-in runs each when the program waits with
@@ -220,11 +211,11 @@ std::string_view FirstWord(const std::string& entry) {
   for (std::size_t i = 0; i <= calls.size(); ++i) {
     for (; event < coreEventCount && coreEvents[event].position == i; ++event)
       WriteCoreEvent(out, coreEvents[event]);
-    if (i < calls.size()) WriteLine(out, calls[i].data(), calls[i].size());
+    if (i < calls.size()) WriteLine(out, calls[i]);
   }
   char last[32];
   const int size = std::snprintf(last, sizeof last, "WinMain returns %d", result);
-  WriteLine(out, last, static_cast<std::size_t>(size));
+  WriteLine(out, std::string_view(last, static_cast<std::size_t>(size)));
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const std::string_view name = FirstWord(calls[i]);
     const char* library = standin::LibraryOf(name);
@@ -232,9 +223,9 @@ std::string_view FirstWord(const std::string& entry) {
     for (std::size_t j = 0; j < i && !named; ++j)
       named = FirstWord(calls[j]) == name;
     if (library == nullptr || named) continue;
-    Write(out, name.data(), name.size());
-    Write(out, " ", 1);
-    WriteLine(out, library, std::strlen(library));
+    standin::WriteAll(out, name);
+    standin::WriteAll(out, " ");
+    WriteLine(out, library);
   }
   ::close(out);
   std::exit(result);
@@ -248,28 +239,15 @@ struct Run {
 };
 
 Run RecordRun() {
-  int ends[2];
-  if (::pipe(ends) != 0) Fail("no pipe");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) Fail("no process for the program");
-  if (child == 0) {
-    ::close(ends[0]);
-    RunProgram(ends[1]);
-  }
-  ::close(ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) Fail("the program's process was lost");
+  const std::optional<standin::ChildRun> child = standin::RunInOwnProcess(RunProgram);
+  if (!child) Fail("no process for the program");
+  const int status = child->status;
   if (WIFSIGNALED(status))
     Fail("the program's process ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
          ::strsignal(WTERMSIG(status)) + ")");
   if (!WIFEXITED(status)) Fail("the program's process did not end");
 
+  const std::string& text = child->output;
   Run run{{}, 0, WEXITSTATUS(status), {}};
   const std::string last = "WinMain returns ";
   bool returned = false;

@@ -159,42 +159,20 @@ struct PlainRun {
   std::size_t liveObjects = 0;
 };
 
-void WriteAll(int out, const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t written = ::write(out, text.data() + at, text.size() - at);
-    if (written <= 0) return;
-    at += static_cast<std::size_t>(written);
-  }
-}
-
 // The program runs once a process, so the plain run has a process of its
 // own, which sends back the objects alive, then the record, a line each.
 std::optional<PlainRun> RecordPlainRun() {
-  int ends[2];
-  if (::pipe(ends) != 0) return std::nullopt;
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(ends[0]);
-    RunProgram({ClickButton, [out = ends[1]] {
+  const std::optional<standin::ChildRun> child = standin::RunInOwnProcess([](int out) {
+    RunProgram({ClickButton, [out] {
                   std::string text = std::to_string(standin::LiveObjects()) + "\n";
                   for (const std::string& entry : standin::Calls())
                     text += entry + "\n";
-                  WriteAll(out, text);
+                  standin::WriteAll(out, text);
                   ::close(out);
                 }});
-  }
-  ::close(ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return std::nullopt;
-  std::istringstream lines(text);
+  });
+  if (!child || !WIFEXITED(child->status) || WEXITSTATUS(child->status) != 0) return std::nullopt;
+  std::istringstream lines(child->output);
   std::string line;
   if (!std::getline(lines, line)) return std::nullopt;
   PlainRun run;
