@@ -21,6 +21,15 @@ function(emboss_warnings target)
   target_compile_options(${target} PRIVATE ${EMBOSS_WARNINGS})
 endfunction()
 
+# A test that cannot run on this machine is still listed, so that nothing
+# it checks is passed over unseen: ctest reports it as skipped, never as
+# passed, and its output (ctest -V) says why. Whoever skips it says why at
+# configure time too, once.
+function(emboss_skip_test name why)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${name} not run here: ${why}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not run here: ")
+endfunction()
+
 # GoogleTest: the system's build natively; built from its sources when cross
 # compiling, since no prebuilt Windows library exists.
 macro(emboss_find_googletest)
