@@ -21,22 +21,49 @@ function(emboss_warnings target)
   target_compile_options(${target} PRIVATE ${EMBOSS_WARNINGS})
 endfunction()
 
-# GoogleTest: the system's build natively; built from its sources when cross
-# compiling, since no prebuilt Windows library exists.
+# A test that cannot run on this machine is still listed, so that nothing
+# it checks is passed over unseen: ctest reports it as skipped, never as
+# passed, and its output (ctest -V) says why. Whoever skips it says why at
+# configure time too, once.
+function(emboss_skip_test name why)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${name} not run here: ${why}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not run here: ")
+endfunction()
+
+# GoogleTest: where it is installed, the installed one, for the system's own
+# compiler (Linux, or Visual Studio with a package manager). MinGW builds,
+# cross or on Windows, build it from its sources with their own flags, linked
+# -static like the program and its tests. The sources are the local ones
+# where they are, as on Debian (googletest); elsewhere CMake fetches the
+# release named here, as is usual on Windows.
 macro(emboss_find_googletest)
-  if(CMAKE_CROSSCOMPILING)
-    if(NOT TARGET GTest::gtest_main)
+  if(NOT TARGET GTest::gtest_main)
+    if(NOT MINGW)
+      find_package(GTest QUIET)
+    endif()
+    if(NOT GTest_FOUND)
       set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
       set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-      add_subdirectory(${EMBOSS_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+      # Visual Studio links the shared C runtime by default; GoogleTest must
+      # link the same one.
+      set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+      if(EXISTS ${EMBOSS_GOOGLETEST_SOURCE}/CMakeLists.txt)
+        add_subdirectory(${EMBOSS_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
+          EXCLUDE_FROM_ALL)
+      else()
+        include(FetchContent)
+        FetchContent_Declare(googletest
+          URL https://github.com/google/googletest/archive/refs/tags/v1.15.2.tar.gz
+          DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
+        FetchContent_MakeAvailable(googletest)
+      endif()
       # GoogleTest 1.11 and later name their targets GTest:: themselves.
       if(NOT TARGET GTest::gtest_main)
         add_library(GTest::gtest ALIAS gtest)
         add_library(GTest::gtest_main ALIAS gtest_main)
       endif()
     endif()
-  else()
-    find_package(GTest REQUIRED)
   endif()
 endmacro()
-set(EMBOSS_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for cross builds")
+set(EMBOSS_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's sources, where they are on this machine; fetched where they are not")
