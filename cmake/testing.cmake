@@ -51,10 +51,12 @@ macro(emboss_find_googletest)
         add_subdirectory(${EMBOSS_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
           EXCLUDE_FROM_ALL)
       else()
+        # Pinned by the commit of release 1.15.2: git checks every file it
+        # fetches against that hash, so no other code can come in its place.
         include(FetchContent)
         FetchContent_Declare(googletest
-          URL https://github.com/google/googletest/archive/refs/tags/v1.15.2.tar.gz
-          DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
+          GIT_REPOSITORY https://github.com/google/googletest.git
+          GIT_TAG b514bdc898e2951020cbdca1304b75f5950d1f59)
         FetchContent_MakeAvailable(googletest)
       endif()
       # GoogleTest 1.11 and later name their targets GTest:: themselves.
