@@ -21,13 +21,15 @@ windres_res=$work/windres.res
 rm -f "$llvm_res" "$windres_res"
 
 # Both take -I; llvm-rc takes its options with - as well as rc.exe's /,
-# which MSYS2's bash would read as a path.
+# which MSYS2's bash would read as a path. That also makes llvm-rc read an
+# absolute path that starts like one of its options (/check/ink.rc as /c) as
+# the option, so "--" ends the options before the script.
 include_options=()
 for directory in "${includes[@]}"; do
   include_options+=(-I "$directory")
 done
 
-if ! "$llvm_rc" "${include_options[@]}" -FO "$llvm_res" "$script" 2>"$work/llvm-rc.log"; then
+if ! "$llvm_rc" "${include_options[@]}" -FO "$llvm_res" -- "$script" 2>"$work/llvm-rc.log"; then
   echo "FAILED  llvm-rc, which reads a resource script as rc.exe does, refuses $script:"
   sed 's/^/        /' "$work/llvm-rc.log"
   echo "        windres takes more than rc.exe does: write the script as rc.exe reads it, so that"
