@@ -7,6 +7,7 @@
 
 #include "picture/picture.h"
 #include "resources/resource.h"
+#include "window/layout.h"
 
 // Everything the program keeps, from process start to process end. Zero at
 // start: until the picture is loaded its width and height are 0.
@@ -30,8 +31,6 @@ struct AppState {
 };
 
 extern AppState appState;
-
-inline constexpr ColourWord CANVAS_BACKGROUND = PackRgb(100, 100, 100);
 
 // The low 16 bits of v, read as a signed value: the control identifier of a
 // WM_COMMAND.

@@ -9,8 +9,10 @@ LRESULT OnCreate(HWND hwnd) {
   BuildCanvas(hwnd);
   const std::int32_t w = appState.pictureInfo.bmWidth;
   const std::int32_t h = appState.pictureInfo.bmHeight;
+  const RECT button = ButtonRect(h);
   appState.hwndButton = CreateWindowExA(
-      0, "button", "Emboss image", WS_CHILD | WS_VISIBLE, 170, h + 5, 140, 27, hwnd,
+      0, "button", "Emboss image", WS_CHILD | WS_VISIBLE, button.left, button.top,
+      button.right - button.left, button.bottom - button.top, hwnd,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(BUTTON_ID_EMBOSS)), appState.hInst, NULL);
   AllocatePlane(appState.redPlane, w, h);
   AllocatePlane(appState.greenPlane, w, h);

@@ -46,12 +46,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     return 1;
   }
 
-  // A captioned window with minimise and maximise boxes but no sizing border;
-  // it does not paint over its button.
-  HWND hwnd =
-      CreateWindowExA(WS_EX_DLGMODALFRAME, appState.classNameBuffer, appState.titleBuffer,
-                      WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-                      0, 0, 480, 210, NULL, NULL, appState.hInst, NULL);
+  HWND hwnd = CreateWindowExA(MAIN_WINDOW_EX_STYLE, appState.classNameBuffer, appState.titleBuffer,
+                              MAIN_WINDOW_STYLE, 0, 0, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, NULL,
+                              NULL, appState.hInst, NULL);
   if (hwnd == NULL) return 1;
   ShowWindow(hwnd, SW_SHOWNORMAL);
 
