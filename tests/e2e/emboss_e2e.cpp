@@ -675,13 +675,13 @@ void CheckWindow(HWND hwnd) {
   // Styles are bits: GetWindowLongA returns them as a LONG.
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   // Every overlapped window gets WS_CLIPSIBLINGS from the system.
-  Check((style & ~WS_CLIPSIBLINGS) == (MAIN_WINDOW_STYLE | WS_VISIBLE),
+  Check((style & ~DWORD{WS_CLIPSIBLINGS}) == (MAIN_WINDOW_STYLE | WS_VISIBLE),
         "style 0x%08lX: caption, system menu, minimise and maximise boxes, clips its children, "
         "visible, no sizing border",
         style);
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
   // WS_EX_WINDOWEDGE comes with the caption.
-  Check((exStyle & ~WS_EX_WINDOWEDGE) == MAIN_WINDOW_EX_STYLE,
+  Check((exStyle & ~DWORD{WS_EX_WINDOWEDGE}) == MAIN_WINDOW_EX_STYLE,
         "extended style 0x%08lX: the dialog frame", exStyle);
   // The frame is the system's own for these styles: Windows draws a taller
   // caption than Wine.
