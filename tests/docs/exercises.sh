@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# The exercises of docs/guide.md, in its section "Try it yourself". Each one
-# starts with its number and title in bold ("**3. Forget the flush.**") and
-# holds three fenced blocks: its change as a ```diff, the command to run as a
-# ```sh line that ends in a ctest command, and what that run prints as a
-# ```text excerpt.
+# The exercises of docs/exercises.md. Each one is a section headed by its
+# number and title ("## 3. Forget the flush") and holds three fenced blocks:
+# its change as a ```diff, the command to run as a ```sh line that ends in a
+# ctest command, and what that run prints as a ```text excerpt.
 #
 #   exercises.sh diff N                         prints exercise N's change,
 #                                               for `| git apply` (-R undoes it)
 #   exercises.sh check SOURCE WORK_DIRECTORY    the docs test
 #
-# check fails when an exercise no longer does what the guide says. It keeps a
+# check fails when an exercise no longer does what its text says. It keeps a
 # copy of SOURCE's files (no build trees) in WORK_DIRECTORY, built with the
 # native preset, and for each exercise in turn applies the diff there, builds
 # only what the command's tests run, runs its ctest command and takes the
@@ -25,9 +24,9 @@
 #   before a message ("Actual msg:") says that the message is the first one.
 set -euo pipefail
 
-guide=$(cd "$(dirname "$0")/../.." && pwd)/docs/guide.md
+page=$(cd "$(dirname "$0")/../.." && pwd)/docs/exercises.md
 
-# The lines of exercise $2's block of language $3 in the guide $1. An empty
+# The lines of exercise $2's block of language $3 in the page $1. An empty
 # line of a diff is an empty line of context, which git wants as one space.
 Block() {
   awk -v wanted="$2" -v language="$3" '
@@ -39,24 +38,21 @@ Block() {
       next
     }
     /^```/ { fence = 1; kind = substr($0, 4); sub(/[[:space:]]+$/, "", kind); next }
-    /^## / { section = /Try it yourself/; exercise = ""; next }
-    section && match($0, /^\*\*[0-9]+\. /) { exercise = substr($0, 3, RLENGTH - 4) }
+    /^## / { exercise = match($0, /^## [0-9]+\. /) ? substr($0, 4, RLENGTH - 5) : "" }
   ' "$1"
 }
 
-# One line for each exercise of the guide $1: its number, its title and how
+# One line for each exercise of the page $1: its number, its title and how
 # many diff, sh and text blocks it holds, separated by tabs.
 Exercises() {
   awk '
     fence && /^```/ { fence = 0; next }
     fence { next }
     /^```/ { fence = 1; if (exercise != "") count[exercise, substr($0, 4)]++; next }
-    /^## / { section = /Try it yourself/; exercise = ""; next }
-    section && match($0, /^\*\*[0-9]+\. [^*]*\*\*/) {
-      heading = substr($0, 3, RLENGTH - 4)
-      exercise = heading
-      sub(/\. .*/, "", exercise)
-      title[exercise] = substr(heading, length(exercise) + 3)
+    /^## / { exercise = "" }
+    match($0, /^## [0-9]+\. /) {
+      exercise = substr($0, 4, RLENGTH - 5)
+      title[exercise] = substr($0, RLENGTH + 1)
       order[++n] = exercise
     }
     END {
@@ -105,7 +101,7 @@ Match() {
           ++at
           if (at > count || !Holds(output[at], excerpt[k])) {
             shown = at > count ? "(the end)" : output[at]
-            printf "line %d of the output is \"%s\" where the guide quotes \"%s\"\n", at, shown,
+            printf "line %d of the output is \"%s\" where the page quotes \"%s\"\n", at, shown,
               excerpt[k]
             exit 1
           }
@@ -156,9 +152,9 @@ Mirror() {
 }
 
 Check() {
-  local source copy work build guide
+  local source copy work build page
   source=$(cd "$1" && pwd)
-  guide=$source/docs/guide.md
+  page=$source/docs/exercises.md
   mkdir -p "$2/source"
   work=$(cd "$2" && pwd)
   copy=$work/source
@@ -183,10 +179,9 @@ Check() {
   fi
 
   local exercises
-  exercises=$(Exercises "$guide")
+  exercises=$(Exercises "$page")
   if [ -z "$exercises" ]; then
-    echo "FAILED  docs/guide.md has no exercises:" \
-      "no \"**N. Title.**\" in a section \"Try it yourself\""
+    echo "FAILED  docs/exercises.md has no exercises: no heading \"## N. Title\""
     return 1
   fi
 
@@ -205,9 +200,9 @@ Check() {
     diff=$work/exercise-$number.diff
     quoted=$work/exercise-$number.quoted
     log=$work/exercise-$number.log
-    Block "$guide" "$number" diff > "$diff"
-    Block "$guide" "$number" text > "$quoted"
-    command=$(Block "$guide" "$number" sh)
+    Block "$page" "$number" diff > "$diff"
+    Block "$page" "$number" text > "$quoted"
+    command=$(Block "$page" "$number" sh)
     ctest_command=ctest${command##*ctest}
     if [[ $command != *ctest* ]]; then
       echo "FAILED  $what: its command runs no ctest: $command"
@@ -219,7 +214,7 @@ Check() {
       echo "FAILED  $what: its diff no longer applies to the sources:"
       Indent < "$log"
       echo "        make the change by hand and put what \`git diff\` prints, without its index"
-      echo "        line, in the exercise's diff in docs/guide.md; check the text still holds"
+      echo "        line, in the exercise's diff in docs/exercises.md; check the text still holds"
       failures=$((failures + 1))
       continue
     fi
@@ -255,7 +250,7 @@ Check() {
         (cd "$copy" && bash -c "$ctest_command") > "$log" 2>&1 || true
         local mismatch
         if ! mismatch=$(Match "$quoted" "$log"); then
-          report+=("the run no longer prints what the guide quotes: $mismatch."
+          report+=("the run no longer prints what the page quotes: $mismatch."
             "The run prints now, in short (all of it is in $log):"
             "$(Digest "$log" | Indent)")
         fi
@@ -268,20 +263,21 @@ Check() {
     else
       echo "FAILED  $what:"
       printf '%s\n' "${report[@]}" | sed '/^          | /!s/^/        /'
-      echo "        update the exercise in docs/guide.md, its text or its diff, to what happens now"
+      echo "        update the exercise in docs/exercises.md, its text or its diff, to what" \
+        "happens now"
       failures=$((failures + 1))
     fi
   done 3<<< "$exercises"
 
-  echo "$checked exercise(s) checked, $failures no longer as the guide says"
+  echo "$checked exercise(s) checked, $failures no longer as docs/exercises.md says"
   [ "$failures" -eq 0 ]
 }
 
 case "${1:-} $#" in
   "diff 2")
-    change=$(Block "$guide" "$2" diff)
+    change=$(Block "$page" "$2" diff)
     if [ -z "$change" ]; then
-      echo "docs/guide.md has no exercise $2 with a diff" >&2
+      echo "docs/exercises.md has no exercise $2 with a diff" >&2
       exit 1
     fi
     printf '%s\n' "$change"

@@ -57,7 +57,7 @@ TEST(WorkedExample, EmbossWritesTwoPixelsAndIsRepeatable) {
 // A 2 x 2 picture has one embossed pixel: plane (1, 1), sampled from surface
 // pixel (1, 1), against plane (2, 2), sampled from (2, 2); it is drawn at
 // (1 + 2 + COPY_GAP, 1). Only red can be negative: a word with bit 31 set
-// gives red -1 for a low byte of 255 and -255 for a low byte of 1.
+// gives red -1 for a low byte of 255, -128 for 128 and -255 for 1.
 TEST(EmbossChannel, ShiftsFoldsAndClampsTheDiagonalDifference) {
   const struct {
     const char* name;
@@ -66,11 +66,17 @@ TEST(EmbossChannel, ShiftsFoldsAndClampsTheDiagonalDifference) {
       {"equal neighbours", PackRgb(7, 200, 255), PackRgb(7, 200, 255), PackRgb(128, 128, 128)},
       {"0 against 255, 255 against 0, equal", PackRgb(0, 255, 9), PackRgb(255, 0, 9),
        PackRgb(127, 255, 128)},
+      {"d = 1 and d = -1 either side of 128", PackRgb(1, 0, 5), PackRgb(0, 1, 5),
+       PackRgb(129, 127, 128)},
       {"d = -128 gives 0", PackRgb(0, 10, 100), PackRgb(128, 138, 228), PackRgb(0, 0, 0)},
       {"d = -129 and d = -127 give 1", PackRgb(0, 0, 1), PackRgb(129, 127, 128), PackRgb(1, 1, 1)},
       {"d = 126 and d = 127 and more", PackRgb(126, 127, 255), PackRgb(0, 0, 1),
        PackRgb(254, 255, 255)},
       {"red -1 against 100", 0xFF0000FFu, GREY, PackRgb(27, 28, 28)},
+      {"red -128 against 255: d = -383 reflects to 255", 0x80000080u, PackRgb(255, 0, 0),
+       PackRgb(255, 128, 128)},
+      {"red -128 against 254: d = -382 reflects to 254", 0x80000080u, PackRgb(254, 0, 0),
+       PackRgb(254, 128, 128)},
       {"red -255 against 255 reflects past 255", 0x80000001u, PackRgb(255, 0, 0),
        PackRgb(255, 128, 128)},
       {"red 255 against -255", PackRgb(255, 0, 0), 0x80000001u, PackRgb(255, 128, 128)},
