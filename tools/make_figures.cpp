@@ -476,11 +476,23 @@ bool Same(const MemorySurface& a, const MemorySurface& b) {
 constexpr Rect SampledArea(std::int32_t w, std::int32_t h) { return {1, 1, w, h}; }
 // The copy of sample (i, j) lies at (i + w + COPY_GAP, j).
 constexpr Rect CopyArea(std::int32_t w, std::int32_t h) { return {1 + w + COPY_GAP, 1, w, h}; }
-// Each sample that has a lower-right neighbour is embossed against it and
-// drawn over its own copy.
+// The neighbour a sample is embossed against: sample (i + di, j + dj).
+struct Neighbour {
+  std::int32_t di;
+  std::int32_t dj;
+};
+constexpr Neighbour NEIGHBOUR{1, 1};
+constexpr std::int32_t Magnitude(std::int32_t v) { return v < 0 ? -v : v; }
+// The rule figure's 2 x 2 pictures have one embossed pixel only for a
+// neighbour next to the sample.
+static_assert(Magnitude(NEIGHBOUR.di) <= 1 && Magnitude(NEIGHBOUR.dj) <= 1 &&
+              (NEIGHBOUR.di != 0 || NEIGHBOUR.dj != 0));
+// Each sample that has that neighbour is embossed against it and drawn over
+// its own copy.
 constexpr Rect EmbossedArea(std::int32_t w, std::int32_t h) {
   const Rect copy = CopyArea(w, h);
-  return {copy.x, copy.y, w - 1, h - 1};
+  return {copy.x + std::max(0, -NEIGHBOUR.di), copy.y + std::max(0, -NEIGHBOUR.dj),
+          w - Magnitude(NEIGHBOUR.di), h - Magnitude(NEIGHBOUR.dj)};
 }
 // What one channel becomes when it is d above its neighbour's.
 constexpr std::int32_t EmbossedValue(std::int32_t d) {
@@ -493,10 +505,25 @@ constexpr std::int32_t EmbossedValue(std::int32_t d) {
 static_assert(EmbossedValue(-384) == 255 && EmbossedValue(-383) == 255 &&
               EmbossedValue(-382) == 254 && EmbossedValue(-129) == 1 && EmbossedValue(-128) == 0 &&
               EmbossedValue(126) == 254 && EmbossedValue(127) == 255 && EmbossedValue(128) == 255);
-// The rule in the figures' words.
+// The rule in the figures' words: the value, then the difference and the
+// neighbour, both written from NEIGHBOUR.
 constexpr const char* RULE_VALUE = "min(255, |d + 128|)";
-constexpr const char* RULE_DIFFERENCE = "d = P(i, j) - P(i + 1, j + 1)";
-constexpr const char* RULE_NEIGHBOUR = "the lower-right neighbour";
+
+std::string IndexText(const char* index, std::int32_t by) {
+  if (by == 0) return index;
+  return index + std::string(by > 0 ? " + " : " - ") + std::to_string(Magnitude(by));
+}
+
+std::string RuleDifference() {
+  return "d = P(i, j) - P(" + IndexText("i", NEIGHBOUR.di) + ", " + IndexText("j", NEIGHBOUR.dj) +
+         ")";
+}
+
+std::string RuleNeighbour() {
+  const std::string below = NEIGHBOUR.dj > 0 ? "lower" : NEIGHBOUR.dj < 0 ? "upper" : "";
+  const std::string beside = NEIGHBOUR.di > 0 ? "right" : NEIGHBOUR.di < 0 ? "left" : "";
+  return "the " + below + (below.empty() || beside.empty() ? "" : "-") + beside + " neighbour";
+}
 
 // Fails, naming the first pixel that differs, where the core made `made`
 // and the figures draw `drawn`.
@@ -531,23 +558,26 @@ void CheckAsDrawn(MemorySurface before, const MemorySurface& captured,
       const ColourWord c = sample(i, j);
       drawn.Write(copy.x + i - 1, copy.y + j - 1, PackRgb(RedOf(c), GreenOf(c), BlueOf(c)));
     }
-  CheckSame(captured, drawn, what, "CapturePass",
-            "the figures draw sample (i, j) from (i, j) and its copy at (i + w + COPY_GAP, j): "
-            "update SampledArea and CopyArea in tools/make_figures.cpp, and the figures' texts");
-  for (std::int32_t j = 1; j <= embossedArea.height; ++j)
-    for (std::int32_t i = 1; i <= embossedArea.width; ++i) {
+  CheckSame(
+      captured, drawn, what, "CapturePass",
+      "the figures draw sample (i, j) from (i, j) and its copy at (i + w + COPY_GAP, j): "
+      "update SampledArea and CopyArea in tools/make_figures.cpp to where CapturePass copies now");
+  for (std::int32_t y = embossedArea.y; y < embossedArea.y + embossedArea.height; ++y)
+    for (std::int32_t x = embossedArea.x; x < embossedArea.x + embossedArea.width; ++x) {
+      const std::int32_t i = x - copy.x + 1;
+      const std::int32_t j = y - copy.y + 1;
       const ColourWord here = sample(i, j);
-      const ColourWord neighbour = sample(i + 1, j + 1);
-      drawn.Write(embossedArea.x + i - 1, embossedArea.y + j - 1,
+      const ColourWord neighbour = sample(i + NEIGHBOUR.di, j + NEIGHBOUR.dj);
+      drawn.Write(x, y,
                   PackRgb(EmbossedValue(RedOf(here) - RedOf(neighbour)),
                           EmbossedValue(GreenOf(here) - GreenOf(neighbour)),
                           EmbossedValue(BlueOf(here) - BlueOf(neighbour))));
     }
   CheckSame(embossed, drawn, what, "EmbossPass",
-            std::string("the figures emboss against ") + RULE_NEIGHBOUR + ", " + RULE_VALUE +
-                " with " + RULE_DIFFERENCE +
-                ", drawn over the copy: update EmbossedArea, EmbossedValue and the rule's texts "
-                "in tools/make_figures.cpp");
+            "the figures emboss against " + RuleNeighbour() + ", " + RULE_VALUE + " with " +
+                RuleDifference() +
+                ", drawn over the copy: update NEIGHBOUR, EmbossedValue or RULE_VALUE in "
+                "tools/make_figures.cpp to the rule EmbossPass has now");
 }
 
 // The figures draw a client area as the canvas at (0, 0), the class's
@@ -905,7 +935,7 @@ constexpr bool EveryRedReadsBack() {
 }
 static_assert(EveryRedReadsBack());
 
-// What EmbossPass makes of a channel whose lower-right neighbour is d lower,
+// What EmbossPass makes of a channel whose neighbour is d lower,
 // for d in -510..510, on a 2 x 2 picture, which has one embossed pixel. The
 // channel is red: green and blue hold 0..255 and so give d in -255..255
 // only, while red is read from the word as a signed value in -255..255 and
@@ -913,12 +943,16 @@ static_assert(EveryRedReadsBack());
 // -255..255.
 std::int32_t EmbossedChannel(std::int32_t d) {
   const std::int32_t here = d / 2;
-  const std::int32_t diagonal = here - d;
+  const std::int32_t neighbour = here - d;
   const Rect sampled = SampledArea(2, 2);
   const Rect copy = CopyArea(2, 2);
+  const Rect embossed = EmbossedArea(2, 2);
   MemorySurface surface(copy.x + copy.width, copy.y + copy.height, 0);
-  surface.Write(sampled.x, sampled.y, WordWithRed(here));
-  surface.Write(sampled.x + 1, sampled.y + 1, WordWithRed(diagonal));
+  // The sample drawn at the embossed pixel, and its neighbour.
+  const std::int32_t x = sampled.x + embossed.x - copy.x;
+  const std::int32_t y = sampled.y + embossed.y - copy.y;
+  surface.Write(x, y, WordWithRed(here));
+  surface.Write(x + NEIGHBOUR.di, y + NEIGHBOUR.dj, WordWithRed(neighbour));
   const MemorySurface before = surface;
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, 2, 2);
@@ -932,7 +966,7 @@ std::int32_t EmbossedChannel(std::int32_t d) {
   ReleasePlane(blue);
   CheckAsDrawn(before, captured, surface, 2, 2,
                "the rule figure's 2 x 2 picture for d = " + std::to_string(d));
-  return RedOf(surface.Read(EmbossedArea(2, 2).x, EmbossedArea(2, 2).y));
+  return RedOf(surface.Read(embossed.x, embossed.y));
 }
 
 // Thin stripes across a rectangle, rising to the right.
@@ -1028,8 +1062,8 @@ Figure EmbossRuleFigure() {
     Text(figure, xOf(d), yOf(0) + 20, std::to_string(d), NUMBER_SIZE, INK, Align::CENTRE);
   for (const std::int32_t v : {0, 128, 255})
     Text(figure, left - 8, yOf(v) + 5, std::to_string(v), NUMBER_SIZE, INK, Align::RIGHT);
-  Text(figure, xOf(0), yOf(0) + 44, std::string(RULE_DIFFERENCE) + ", against " + RULE_NEIGHBOUR,
-       TEXT_SIZE, INK, Align::CENTRE);
+  Text(figure, xOf(0), yOf(0) + 44, RuleDifference() + ", against " + RuleNeighbour(), TEXT_SIZE,
+       INK, Align::CENTRE);
   Text(figure, 16, 26, std::string(RULE_VALUE) + ", drawn by EmbossPass", TITLE_SIZE, INK);
   Text(figure, xOf(-192), top + 22, "reflected", TEXT_SIZE, PICTURE_MARK, Align::CENTRE);
   Text(figure, xOf(-447), top + 22, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
