@@ -13,6 +13,13 @@
 // antialiasing, so the same packages give the same pixels whatever the
 // machine's settings.
 //
+// What the figures say of the picture core, where the copy and the embossed
+// pixels lie and the rule that makes them, is written down once (see
+// CheckAsDrawn) and held against the core's passes before anything is drawn:
+// on the worked example the core's tests use, on every picture of the rule
+// figure and on the program's canvas. Where the core no longer does what the
+// figures would show, the tool fails and names what to update.
+//
 // Texts are measured, not guessed, and a figure whose texts crowd each other
 // or an arrow, or reach over the card's edge, is not written: the tool fails
 // and names them.
@@ -503,8 +510,10 @@ constexpr std::int32_t EmbossedValue(std::int32_t d) {
 // course: it holds 255 up to -383, falls to 0 at -128, rises to 255 at 127
 // and holds there.
 static_assert(EmbossedValue(-384) == 255 && EmbossedValue(-383) == 255 &&
-              EmbossedValue(-382) == 254 && EmbossedValue(-129) == 1 && EmbossedValue(-128) == 0 &&
-              EmbossedValue(126) == 254 && EmbossedValue(127) == 255 && EmbossedValue(128) == 255);
+                  EmbossedValue(-382) == 254 && EmbossedValue(-129) == 1 &&
+                  EmbossedValue(-128) == 0 && EmbossedValue(126) == 254 &&
+                  EmbossedValue(127) == 255 && EmbossedValue(128) == 255,
+              "EmbossRuleFigure's bands, ticks and points no longer fit EmbossedValue");
 // The rule in the figures' words: the value, then the difference and the
 // neighbour, both written from NEIGHBOUR.
 constexpr const char* RULE_VALUE = "min(255, |d + 128|)";

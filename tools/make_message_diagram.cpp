@@ -441,8 +441,8 @@ std::string NameOf(const Named (&table)[N], const char* list, const std::string&
       return named.name;
   char number[64];
   std::snprintf(number, sizeof number, " %lu (0x%04lX)", value, value);
-  Fail(what + number + " has no name: add it to " + list +
-       " in platform/messages.h, under its Win32 name");
+  Fail(what + number + (className.empty() ? "" : " from a " + className + " control") +
+       " has no name: add it to " + list + " in platform/messages.h, under its Win32 name");
 }
 
 unsigned long Number(const std::string& word) { return std::stoul(word); }
@@ -522,8 +522,7 @@ std::string MessageText(const std::vector<ChildWindow>& children, const Node& me
       return name + " from a menu or an accelerator, identifier " + std::to_string(LOWORD(wParam));
     const ChildWindow& control = ChildByHandle(children, lParam, "a WM_COMMAND from");
     return name + " " +
-           NameOf(NOTIFICATIONS, "STANDIN_NOTIFICATIONS",
-                  "the notification from a " + control.className + " control", HIWORD(wParam),
+           NameOf(NOTIFICATIONS, "STANDIN_NOTIFICATIONS", "the notification", HIWORD(wParam),
                   control.className) +
            " from the " + ChildLabel(control);
   }
