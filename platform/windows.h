@@ -141,27 +141,22 @@ typedef struct tagBITMAPINFO {
   (static_cast<COLORREF>(static_cast<BYTE>(r) | static_cast<WORD>(static_cast<BYTE>(g)) << 8 | \
                          static_cast<DWORD>(static_cast<BYTE>(b)) << 16))
 
-// Window messages.
-#define WM_CREATE 0x0001
-#define WM_DESTROY 0x0002
-#define WM_SIZE 0x0005
-#define WM_PAINT 0x000F
-#define WM_CLOSE 0x0010
-#define WM_QUIT 0x0012
-#define WM_ERASEBKGND 0x0014
-#define WM_COMMAND 0x0111
-#define WM_SYSCOMMAND 0x0112
-#define WM_LBUTTONDOWN 0x0201
-#define WM_LBUTTONUP 0x0202
-
-#define SC_MAXIMIZE 0xF030
-#define SC_CLOSE 0xF060
-#define SC_RESTORE 0xF120
+// Window messages, system commands, notifications and show commands, from
+// their one list in platform/messages.h; as ints, the type Win32's literals
+// have.
+#include "platform/messages.h"
+#define STANDIN_CONSTANT(name, value) inline constexpr int name = value;
+#define STANDIN_NOTIFICATION(name, value, className) inline constexpr int name = value;
+STANDIN_WINDOW_MESSAGES(STANDIN_CONSTANT)
+STANDIN_SYSTEM_COMMANDS(STANDIN_CONSTANT)
+STANDIN_NOTIFICATIONS(STANDIN_NOTIFICATION)
+STANDIN_SHOW_COMMANDS(STANDIN_CONSTANT)
+#undef STANDIN_CONSTANT
+#undef STANDIN_NOTIFICATION
 
 #define SIZE_RESTORED 0
 #define SIZE_MAXIMIZED 2
 #define MK_LBUTTON 0x0001
-#define BN_CLICKED 0
 
 // Class and window styles.
 #define CS_VREDRAW 0x0001
@@ -177,10 +172,6 @@ typedef struct tagBITMAPINFO {
 #define WS_VISIBLE 0x10000000
 #define WS_CHILD 0x40000000
 #define WS_EX_DLGMODALFRAME 0x00000001
-
-#define SW_SHOWNORMAL 1
-#define SW_MAXIMIZE 3
-#define SW_RESTORE 9
 
 #define MB_OK 0x00000000
 #define MB_ICONHAND 0x00000010

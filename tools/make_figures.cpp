@@ -13,6 +13,13 @@
 // antialiasing, so the same packages give the same pixels whatever the
 // machine's settings.
 //
+// What the figures say of the picture core, where the copy and the embossed
+// pixels lie and the rule that makes them, is written down once (see
+// CheckAsDrawn) and held against the core's passes before anything is drawn:
+// on the worked example the core's tests use, on every picture of the rule
+// figure and on the program's canvas. Where the core no longer does what the
+// figures would show, the tool fails and names what to update.
+//
 // Texts are measured, not guessed, and a figure whose texts crowd each other
 // or an arrow, or reach over the card's edge, is not written: the tool fails
 // and names them.
@@ -463,6 +470,125 @@ bool Same(const MemorySurface& a, const MemorySurface& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
 }
 
+// ---------------------------------------------------------------------------
+// The passes as the figures draw them. The figures mark where the sampled
+// area, the copy and the embossed pixels lie, and the rule figure says
+// against which neighbour a pixel is embossed and how. That is what the tool
+// assumes of the picture core, written down here once; CheckAsDrawn holds
+// the core's passes to it on every surface the figures show (first the worked
+// example the core's tests use), and the tool stops, naming what no longer
+// holds, before it draws a figure the core does not bear out.
+
+// Sample (i, j), for i in 1..w and j in 1..h, is surface pixel (i, j).
+constexpr Rect SampledArea(std::int32_t w, std::int32_t h) { return {1, 1, w, h}; }
+// The copy of sample (i, j) lies at (i + w + COPY_GAP, j).
+constexpr Rect CopyArea(std::int32_t w, std::int32_t h) { return {1 + w + COPY_GAP, 1, w, h}; }
+// The neighbour a sample is embossed against: sample (i + di, j + dj).
+struct Neighbour {
+  std::int32_t di;
+  std::int32_t dj;
+};
+constexpr Neighbour NEIGHBOUR{1, 1};
+constexpr std::int32_t Magnitude(std::int32_t v) { return v < 0 ? -v : v; }
+// The rule figure's 2 x 2 pictures have one embossed pixel only for a
+// neighbour next to the sample.
+static_assert(Magnitude(NEIGHBOUR.di) <= 1 && Magnitude(NEIGHBOUR.dj) <= 1 &&
+              (NEIGHBOUR.di != 0 || NEIGHBOUR.dj != 0));
+// Each sample that has that neighbour is embossed against it and drawn over
+// its own copy.
+constexpr Rect EmbossedArea(std::int32_t w, std::int32_t h) {
+  const Rect copy = CopyArea(w, h);
+  return {copy.x + std::max(0, -NEIGHBOUR.di), copy.y + std::max(0, -NEIGHBOUR.dj),
+          w - Magnitude(NEIGHBOUR.di), h - Magnitude(NEIGHBOUR.dj)};
+}
+// What one channel becomes when it is d above its neighbour's.
+constexpr std::int32_t EmbossedValue(std::int32_t d) {
+  const std::int32_t shifted = d + 128;
+  return std::min(shifted < 0 ? -shifted : shifted, 255);
+}
+// The rule figure shades and marks the values of d where this changes
+// course: it holds 255 up to -383, falls to 0 at -128, rises to 255 at 127
+// and holds there.
+static_assert(EmbossedValue(-384) == 255 && EmbossedValue(-383) == 255 &&
+                  EmbossedValue(-382) == 254 && EmbossedValue(-129) == 1 &&
+                  EmbossedValue(-128) == 0 && EmbossedValue(126) == 254 &&
+                  EmbossedValue(127) == 255 && EmbossedValue(128) == 255,
+              "EmbossRuleFigure's bands, ticks and points no longer fit EmbossedValue");
+// The rule in the figures' words: the value, then the difference and the
+// neighbour, both written from NEIGHBOUR.
+constexpr const char* RULE_VALUE = "min(255, |d + 128|)";
+
+std::string IndexText(const char* index, std::int32_t by) {
+  if (by == 0) return index;
+  return index + std::string(by > 0 ? " + " : " - ") + std::to_string(Magnitude(by));
+}
+
+std::string RuleDifference() {
+  return "d = P(i, j) - P(" + IndexText("i", NEIGHBOUR.di) + ", " + IndexText("j", NEIGHBOUR.dj) +
+         ")";
+}
+
+std::string RuleNeighbour() {
+  const std::string below = NEIGHBOUR.dj > 0 ? "lower" : NEIGHBOUR.dj < 0 ? "upper" : "";
+  const std::string beside = NEIGHBOUR.di > 0 ? "right" : NEIGHBOUR.di < 0 ? "left" : "";
+  return "the " + below + (below.empty() || beside.empty() ? "" : "-") + beside + " neighbour";
+}
+
+// Fails, naming the first pixel that differs, where the core made `made`
+// and the figures draw `drawn`.
+void CheckSame(const MemorySurface& made, MemorySurface drawn, const std::string& what,
+               const std::string& pass, const std::string& update) {
+  for (std::int32_t y = 0; y < drawn.Height(); ++y)
+    for (std::int32_t x = 0; x < drawn.Width(); ++x) {
+      const ColourWord expected = drawn.Read(x, y);
+      const ColourWord found = made.Pixels()[static_cast<std::size_t>(y * drawn.Width() + x)];
+      if (found != expected)
+        Fail(what + ": after " + pass + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+             ") is " + RgbText(found) + " where the figures draw " + RgbText(expected) + "; " +
+             update);
+    }
+}
+
+// Holds what the core's passes made of `before`, a surface with a w x h
+// picture at its corner, after the capture and after one emboss, to what
+// the figures draw.
+void CheckAsDrawn(MemorySurface before, const MemorySurface& captured,
+                  const MemorySurface& embossed, std::int32_t w, std::int32_t h,
+                  const std::string& what) {
+  const Rect sampled = SampledArea(w, h);
+  const Rect copy = CopyArea(w, h);
+  const Rect embossedArea = EmbossedArea(w, h);
+  const auto sample = [&](std::int32_t i, std::int32_t j) {
+    return before.Read(sampled.x + i - 1, sampled.y + j - 1);
+  };
+  MemorySurface drawn = before;
+  for (std::int32_t j = 1; j <= h; ++j)
+    for (std::int32_t i = 1; i <= w; ++i) {
+      const ColourWord c = sample(i, j);
+      drawn.Write(copy.x + i - 1, copy.y + j - 1, PackRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+    }
+  CheckSame(
+      captured, drawn, what, "CapturePass",
+      "the figures draw sample (i, j) from (i, j) and its copy at (i + w + COPY_GAP, j): "
+      "update SampledArea and CopyArea in tools/make_figures.cpp to where CapturePass copies now");
+  for (std::int32_t y = embossedArea.y; y < embossedArea.y + embossedArea.height; ++y)
+    for (std::int32_t x = embossedArea.x; x < embossedArea.x + embossedArea.width; ++x) {
+      const std::int32_t i = x - copy.x + 1;
+      const std::int32_t j = y - copy.y + 1;
+      const ColourWord here = sample(i, j);
+      const ColourWord neighbour = sample(i + NEIGHBOUR.di, j + NEIGHBOUR.dj);
+      drawn.Write(x, y,
+                  PackRgb(EmbossedValue(RedOf(here) - RedOf(neighbour)),
+                          EmbossedValue(GreenOf(here) - GreenOf(neighbour)),
+                          EmbossedValue(BlueOf(here) - BlueOf(neighbour))));
+    }
+  CheckSame(embossed, drawn, what, "EmbossPass",
+            "the figures emboss against " + RuleNeighbour() + ", " + RULE_VALUE + " with " +
+                RuleDifference() +
+                ", drawn over the copy: update NEIGHBOUR, EmbossedValue or RULE_VALUE in "
+                "tools/make_figures.cpp to the rule EmbossPass has now");
+}
+
 // The figures draw a client area as the canvas at (0, 0), the class's
 // background beyond it and the children on top: fails where the window shows
 // anything else, or a child lies off the canvas.
@@ -528,17 +654,21 @@ Program RecordRun(const Picture& picture) {
   CheckShows(program.opened, canvas, program.background, "as the window opens");
   CheckShows(program.maximised, canvas, program.classBackground, "maximised");
 
-  MemorySurface replay = CreatedCanvas(program, picture);
+  const MemorySurface created = CreatedCanvas(program, picture);
+  MemorySurface replay = created;
   AllocatePlane(program.red, picture.w, picture.h);
   AllocatePlane(program.green, picture.w, picture.h);
   AllocatePlane(program.blue, picture.w, picture.h);
   CapturePass(replay, program.red, program.green, program.blue, picture.w, picture.h);
   if (!Same(replay, canvas))
     Fail("the capture replayed on the picture at (0, 0) on " + RgbText(program.background) +
-         " differs from the program's canvas");
+         " differs from the program's canvas: update CreatedCanvas, which builds the canvas as "
+         "the figures draw it");
+  const MemorySurface captured = replay;
   EmbossPass(replay, program.red, program.green, program.blue, picture.w, picture.h);
   if (!Same(replay, program.embossedCanvas))
     Fail("the emboss replayed differs from the program's canvas after a click");
+  CheckAsDrawn(created, captured, replay, picture.w, picture.h, "the program's canvas");
   return program;
 }
 
@@ -598,8 +728,9 @@ std::string Label(const Child& child) {
   return child.text.empty() ? child.className : "\"" + child.text + "\"";
 }
 
-// Where a child lies, its top also given against the picture's height when
-// it lies below the picture: "button at (170, h + 5) = (170, 153), 140 x 27".
+// Where a child lies, as the run shows it, its top also given against the
+// picture's height when it lies below the picture, as the program places its
+// button (window/layout.h): "CLASS at (x, h + gap) = (x, y), width x height".
 std::string PlaceText(const Child& child, std::int32_t h) {
   const std::string x = std::to_string(child.rect.x);
   std::string place = "(" + x + ", " + std::to_string(child.rect.y) + ")";
@@ -657,12 +788,14 @@ Figure CanvasFigure(Program& program) {
 
   Paste(figure, canvasX, canvasY, program.canvas, {0, 0, canvasWidth, canvasHeight});
   Frame(figure, {canvasX - 3, canvasY - 3, w + 6, h + 6}, 2, PICTURE_MARK);
-  const std::int32_t copyX = w + 1 + COPY_GAP;
-  Frame(figure, {canvasX + copyX - 3, canvasY + 1 - 3, w + 6, h + 6}, 2, COPY_MARK);
+  const Rect copy = CopyArea(w, h);
+  const std::int32_t copyX = copy.x;
+  Frame(figure, {canvasX + copyX - 3, canvasY + copy.y - 3, w + 6, h + 6}, 2, COPY_MARK);
   Text(figure, canvasX - 3, canvasY - 10,
        "picture at (0, 0), " + std::to_string(w) + " x " + std::to_string(h), TEXT_SIZE, INK);
   Text(figure, canvasX + copyX - 3, canvasY - 10,
-       "copy at (w + " + std::to_string(1 + COPY_GAP) + ", 1) = (" + std::to_string(copyX) + ", 1)",
+       "copy at (w + " + std::to_string(copyX - w) + ", " + std::to_string(copy.y) + ") = (" +
+           std::to_string(copyX) + ", " + std::to_string(copy.y) + ")",
        TEXT_SIZE, INK);
 
   // Each child's frame and class on the canvas, tied by a line from its
@@ -692,8 +825,9 @@ Figure CanvasFigure(Program& program) {
   Text(figure, onCard(lineX, canvasText), lineY(children.size()), canvasText, TEXT_SIZE, INK,
        Align::CENTRE);
 
-  // Copy pixel (x + w + 10, y) is sampled from canvas pixel (x, y).
-  const std::int32_t offset = w + COPY_GAP;
+  // Copy pixel (x + offset, y) is sampled from canvas pixel (x, y).
+  const Rect sampled = SampledArea(w, h);
+  const std::int32_t offset = copy.x - sampled.x;
   const std::int32_t lowerY = insetsY + insetHeight + 20;
   const Inset pictureTopLeft{pictureInsetX, insetsY, {0, 0, columns, rows}, zoom};
   const Inset copyTopLeft{copyInsetX, insetsY, {offset, 0, columns, rows}, zoom};
@@ -706,17 +840,17 @@ Figure CanvasFigure(Program& program) {
   DrawInset(figure, program.canvas, pictureBottomRight, "picture, bottom right");
   DrawInset(figure, program.canvas, copyBottomRight, "copy, bottom right");
   MarkFromTopLeft(figure, pictureTopLeft, 0, 0, PICTURE_MARK);
-  MarkFromTopLeft(figure, pictureTopLeft, 1, 1, COPY_MARK);
-  MarkFromTopLeft(figure, copyTopLeft, offset + 1, 1, COPY_MARK);
+  MarkFromTopLeft(figure, pictureTopLeft, sampled.x, sampled.y, COPY_MARK);
+  MarkFromTopLeft(figure, copyTopLeft, copy.x, copy.y, COPY_MARK);
   MarkToBottomRight(figure, pictureBottomRight, w - 1, h - 1, PICTURE_MARK);
-  MarkToBottomRight(figure, pictureBottomRight, w, h, COPY_MARK);
-  MarkToBottomRight(figure, copyBottomRight, offset + w, h, COPY_MARK);
+  MarkToBottomRight(figure, pictureBottomRight, sampled.x + w - 1, sampled.y + h - 1, COPY_MARK);
+  MarkToBottomRight(figure, copyBottomRight, copy.x + w - 1, copy.y + h - 1, COPY_MARK);
   for (const Inset* inset : {&pictureTopLeft, &pictureBottomRight}) {
     const double y = inset->y + INSET_TOP + rows * zoom / 2.0;
     const double from = inset->x + insetWidth + 10;
     const double to = copyInsetX - numbers - 6;
     Arrow(figure, from, y, to, y, MUTED, "the arrow to the copy");
-    Text(figure, (from + to) / 2, y - 10, "x + w + " + std::to_string(COPY_GAP), TEXT_SIZE, INK,
+    Text(figure, (from + to) / 2, y - 10, "x + w + " + std::to_string(offset - w), TEXT_SIZE, INK,
          Align::CENTRE);
     Text(figure, (from + to) / 2, y + 20, "= x + " + std::to_string(offset), TEXT_SIZE, INK,
          Align::CENTRE);
@@ -810,28 +944,38 @@ constexpr bool EveryRedReadsBack() {
 }
 static_assert(EveryRedReadsBack());
 
-// What EmbossPass makes of a channel whose lower-right neighbour is d lower,
-// for d in -510..510, on a 2 x 2 picture whose one embossed pixel is drawn
-// at (1 + 2 + 10, 1). The channel is red: green and blue hold 0..255 and so
-// give d in -255..255 only, while red is read from the word as a signed
-// value in -255..255 and gives every d the rule can meet. Both reds, d / 2
-// and d / 2 - d, stay in -255..255.
+// What EmbossPass makes of a channel whose neighbour is d lower,
+// for d in -510..510, on a 2 x 2 picture, which has one embossed pixel. The
+// channel is red: green and blue hold 0..255 and so give d in -255..255
+// only, while red is read from the word as a signed value in -255..255 and
+// gives every d the rule can meet. Both reds, d / 2 and d / 2 - d, stay in
+// -255..255.
 std::int32_t EmbossedChannel(std::int32_t d) {
   const std::int32_t here = d / 2;
-  const std::int32_t diagonal = here - d;
-  MemorySurface surface(2 + 2 + COPY_GAP + 1, 3, 0);
-  surface.Write(1, 1, WordWithRed(here));
-  surface.Write(2, 2, WordWithRed(diagonal));
+  const std::int32_t neighbour = here - d;
+  const Rect sampled = SampledArea(2, 2);
+  const Rect copy = CopyArea(2, 2);
+  const Rect embossed = EmbossedArea(2, 2);
+  MemorySurface surface(copy.x + copy.width, copy.y + copy.height, 0);
+  // The sample drawn at the embossed pixel, and its neighbour.
+  const std::int32_t x = sampled.x + embossed.x - copy.x;
+  const std::int32_t y = sampled.y + embossed.y - copy.y;
+  surface.Write(x, y, WordWithRed(here));
+  surface.Write(x + NEIGHBOUR.di, y + NEIGHBOUR.dj, WordWithRed(neighbour));
+  const MemorySurface before = surface;
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, 2, 2);
   AllocatePlane(green, 2, 2);
   AllocatePlane(blue, 2, 2);
   CapturePass(surface, red, green, blue, 2, 2);
+  const MemorySurface captured = surface;
   EmbossPass(surface, red, green, blue, 2, 2);
   ReleasePlane(red);
   ReleasePlane(green);
   ReleasePlane(blue);
-  return RedOf(surface.Read(1 + 2 + COPY_GAP, 1));
+  CheckAsDrawn(before, captured, surface, 2, 2,
+               "the rule figure's 2 x 2 picture for d = " + std::to_string(d));
+  return RedOf(surface.Read(embossed.x, embossed.y));
 }
 
 // Thin stripes across a rectangle, rising to the right.
@@ -927,10 +1071,9 @@ Figure EmbossRuleFigure() {
     Text(figure, xOf(d), yOf(0) + 20, std::to_string(d), NUMBER_SIZE, INK, Align::CENTRE);
   for (const std::int32_t v : {0, 128, 255})
     Text(figure, left - 8, yOf(v) + 5, std::to_string(v), NUMBER_SIZE, INK, Align::RIGHT);
-  Text(figure, xOf(0), yOf(0) + 44,
-       "d = P(i, j) - P(i + 1, j + 1), against the lower-right neighbour", TEXT_SIZE, INK,
-       Align::CENTRE);
-  Text(figure, 16, 26, "min(255, |d + 128|), drawn by EmbossPass", TITLE_SIZE, INK);
+  Text(figure, xOf(0), yOf(0) + 44, RuleDifference() + ", against " + RuleNeighbour(), TEXT_SIZE,
+       INK, Align::CENTRE);
+  Text(figure, 16, 26, std::string(RULE_VALUE) + ", drawn by EmbossPass", TITLE_SIZE, INK);
   Text(figure, xOf(-192), top + 22, "reflected", TEXT_SIZE, PICTURE_MARK, Align::CENTRE);
   Text(figure, xOf(-447), top + 22, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
   Text(figure, xOf(192), top + 242, "clamped", TEXT_SIZE, COPY_MARK, Align::CENTRE);
@@ -939,31 +1082,83 @@ Figure EmbossRuleFigure() {
   return figure;
 }
 
-// The 3 x 2 picture on a 40 x 10 grey surface, columns 0-17 and rows 0-3 of
-// it enlarged, before the passes, after the capture and after one emboss.
-Figure WorkedExampleFigure() {
-  constexpr std::int32_t margin = 16;
-  constexpr std::int32_t left = 40;
-  constexpr std::int32_t cell = 44;
-  constexpr std::int32_t columns = 18;
-  constexpr std::int32_t rows = 4;
-  constexpr std::int32_t gridOffset = 46;
-  constexpr std::int32_t panelHeight = gridOffset + rows * cell + 18;
-  constexpr std::int32_t keyY = margin + 3 * panelHeight + 12;
-  constexpr std::int32_t w = 3;
-  constexpr std::int32_t h = 2;
-  Figure figure = BlankFigure("worked-example", left + columns * cell + margin, keyY + margin + 4);
+// The worked example the core's tests use, as the core's passes leave it:
+// before them, after the capture and after one emboss, checked against what
+// the figures draw. Its picture is the corner rectangle that holds every
+// pixel unlike the background, the surface's last pixel.
+struct WorkedExample {
+  MemorySurface before{0, 0, 0};
+  MemorySurface captured{0, 0, 0};
+  MemorySurface embossed{0, 0, 0};
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  ColourWord background = 0;
+};
 
-  MemorySurface surface = WorkedExampleSurface();
+WorkedExample RunWorkedExample() {
+  WorkedExample example;
+  example.before = WorkedExampleSurface();
+  MemorySurface& surface = example.before;
+  example.background = surface.Read(surface.Width() - 1, surface.Height() - 1);
+  for (std::int32_t y = 0; y < surface.Height(); ++y)
+    for (std::int32_t x = 0; x < surface.Width(); ++x)
+      if (surface.Read(x, y) != example.background) {
+        example.w = std::max(example.w, x + 1);
+        example.h = std::max(example.h, y + 1);
+      }
+  const std::int32_t w = example.w;
+  const std::int32_t h = example.h;
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, w, h);
   AllocatePlane(green, w, h);
   AllocatePlane(blue, w, h);
+  example.captured = surface;
+  CapturePass(example.captured, red, green, blue, w, h);
+  example.embossed = example.captured;
+  EmbossPass(example.embossed, red, green, blue, w, h);
+  ReleasePlane(red);
+  ReleasePlane(green);
+  ReleasePlane(blue);
+  CheckAsDrawn(example.before, example.captured, example.embossed, w, h,
+               "the worked example (tests/worked_example.h)");
+  return example;
+}
 
+// Pixels of a rectangle as a text: each of up to three named, or the columns
+// and rows.
+std::string PixelsText(const Rect& area) {
+  if (area.width * area.height > 3)
+    return "columns " + std::to_string(area.x) + "-" + std::to_string(area.x + area.width - 1) +
+           ", rows " + std::to_string(area.y) + "-" + std::to_string(area.y + area.height - 1);
+  std::vector<std::string> pixels;
+  for (std::int32_t y = area.y; y < area.y + area.height; ++y)
+    for (std::int32_t x = area.x; x < area.x + area.width; ++x)
+      pixels.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+  std::string text;
+  for (std::size_t k = 0; k < pixels.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == pixels.size() ? " and " : ", ") + pixels[k];
+  return text;
+}
+
+// The worked example's left columns and top rows, as far as one beyond the
+// copy, enlarged: before the passes, after the capture and after one emboss.
+Figure WorkedExampleFigure(WorkedExample& example) {
+  const std::int32_t w = example.w;
+  const std::int32_t h = example.h;
   const Rect picture{0, 0, w, h};
-  const Rect sampled{1, 1, w, h};
-  const Rect copy{1 + w + COPY_GAP, 1, w, h};
-  const Rect embossed{copy.x, 1, w - 1, h - 1};
+  const Rect sampled = SampledArea(w, h);
+  const Rect copy = CopyArea(w, h);
+  const Rect embossed = EmbossedArea(w, h);
+  constexpr std::int32_t margin = 16;
+  constexpr std::int32_t left = 40;
+  constexpr std::int32_t cell = 44;
+  const std::int32_t columns = copy.x + copy.width + 1;
+  const std::int32_t rows = copy.y + copy.height + 1;
+  constexpr std::int32_t gridOffset = 46;
+  const std::int32_t panelHeight = gridOffset + rows * cell + 18;
+  const std::int32_t keyY = margin + 3 * panelHeight + 12;
+  Figure figure = BlankFigure("worked-example", left + columns * cell + margin, keyY + margin + 4);
+
   // A frame on the grid lines around an area of cells, or `outset` pixels
   // further out: the copy's frame keeps outside the frame of the pixels the
   // emboss writes, which share its top and left edges.
@@ -975,7 +1170,8 @@ Figure WorkedExampleFigure() {
                 area.height * cell + thickness + 2 * outset};
   };
   constexpr std::int32_t copyOutset = 4;
-  const auto panel = [&](std::int32_t index, const std::string& title,
+  // Each cell inside one of the labelled areas shows its channels.
+  const auto panel = [&](std::int32_t index, MemorySurface& surface, const std::string& title,
                          const std::vector<Rect>& labelled) {
     const std::int32_t y = margin + index * panelHeight;
     const std::int32_t gridTop = y + gridOffset;
@@ -988,35 +1184,42 @@ Figure WorkedExampleFigure() {
            NUMBER_SIZE, MUTED, Align::RIGHT);
     Paste(figure, left, gridTop, surface, {0, 0, columns, rows}, cell);
     Grid(figure, left, gridTop, columns, rows, cell);
-    for (const Rect& area : labelled)
-      for (std::int32_t row = area.y; row < area.y + area.height; ++row)
-        for (std::int32_t column = area.x; column < area.x + area.width; ++column) {
-          const ColourWord c = surface.Read(column, row);
-          const double centre = left + column * cell + cell / 2.0;
-          const std::int32_t cellTop = gridTop + row * cell;
-          const std::int32_t channels[] = {RedOf(c), GreenOf(c), BlueOf(c)};
-          for (std::int32_t k = 0; k < 3; ++k)
-            Text(figure, centre, cellTop + 14 + 13 * k, std::to_string(channels[k]), NUMBER_SIZE,
-                 TextOn(c), Align::CENTRE);
-        }
+    for (std::int32_t row = 0; row < rows; ++row)
+      for (std::int32_t column = 0; column < columns; ++column) {
+        if (std::none_of(labelled.begin(), labelled.end(),
+                         [&](const Rect& area) { return Covers(area, column, row); }))
+          continue;
+        const ColourWord c = surface.Read(column, row);
+        const double centre = left + column * cell + cell / 2.0;
+        const std::int32_t cellTop = gridTop + row * cell;
+        const std::int32_t channels[] = {RedOf(c), GreenOf(c), BlueOf(c)};
+        for (std::int32_t k = 0; k < 3; ++k)
+          Text(figure, centre, cellTop + 14 + 13 * k, std::to_string(channels[k]), NUMBER_SIZE,
+               TextOn(c), Align::CENTRE);
+      }
     return gridTop;
   };
 
-  std::int32_t gridTop =
-      panel(0, "the 3 x 2 picture drawn at (0, 0) on grey; red, green, blue in each pixel",
-            {picture, {3, 1, 1, 2}, {1, 2, 2, 1}});
+  const ColourWord ground = example.background;
+  const bool grey = RedOf(ground) == GreenOf(ground) && GreenOf(ground) == BlueOf(ground);
+  std::int32_t gridTop = panel(
+      0, example.before,
+      "the " + std::to_string(w) + " x " + std::to_string(h) + " picture drawn at (0, 0) on " +
+          (grey ? "grey" : ColourName(ground)) + "; red, green, blue in each pixel",
+      {picture, sampled});
   Frame(figure, around(gridTop, picture, 3), 3, PICTURE_MARK);
   Frame(figure, around(gridTop, sampled, 2), 2, COPY_MARK, 6);
 
-  CapturePass(surface, red, green, blue, w, h);
-  gridTop = panel(1, "after CapturePass: columns 1-3, rows 1-2 copied 3 + 10 columns on",
-                  {picture, {3, 1, 1, 2}, {1, 2, 2, 1}, copy});
+  gridTop = panel(1, example.captured,
+                  "after CapturePass: " + PixelsText(sampled) + " copied " + std::to_string(w) +
+                      " + " + std::to_string(COPY_GAP) + " columns on",
+                  {picture, sampled, copy});
   Frame(figure, around(gridTop, sampled, 2), 2, COPY_MARK, 6);
   Frame(figure, around(gridTop, copy, 3, copyOutset), 3, COPY_MARK);
 
-  EmbossPass(surface, red, green, blue, w, h);
-  gridTop =
-      panel(2, "after EmbossPass: (14, 1) and (15, 1) embossed, the rest of the copy kept", {copy});
+  gridTop = panel(
+      2, example.embossed,
+      "after EmbossPass: " + PixelsText(embossed) + " embossed, the rest of the copy kept", {copy});
   Frame(figure, around(gridTop, copy, 3, copyOutset), 3, COPY_MARK);
   Frame(figure, around(gridTop, embossed, 3), 3, EMBOSS_MARK);
 
@@ -1025,10 +1228,6 @@ Figure WorkedExampleFigure() {
   x = KeyEntry(figure, x, keyY, COPY_MARK, "the sampled area", 2, 6);
   x = KeyEntry(figure, x, keyY, COPY_MARK, "the copy");
   KeyEntry(figure, x, keyY, EMBOSS_MARK, "written by EmbossPass");
-
-  ReleasePlane(red);
-  ReleasePlane(green);
-  ReleasePlane(blue);
   return figure;
 }
 
@@ -1042,7 +1241,7 @@ Figure ChannelsFigure(Program& program) {
   constexpr std::int32_t titleHeight = 24;
   Figure figure = BlankFigure("channels", margin + 3 * w + 2 * gap + margin,
                               margin + 2 * (titleHeight + h) + gap + margin);
-  const Rect copy{w + 1 + COPY_GAP, 1, w, h};
+  const Rect copy = CopyArea(w, h);
   const ChannelPlane* planes[] = {&program.red, &program.green, &program.blue};
   ChannelValue (*const channels[])(ColourWord) = {RedOf, GreenOf, BlueOf};
   const char* names[] = {"red", "green", "blue"};
@@ -1217,11 +1416,13 @@ int main(int argc, char** argv) {
   const std::string directory = argv[2];
   const Picture picture = ReadBitmap(argv[1]);
   LoadFont();
+  // The core is held to what the figures draw before anything is drawn.
+  WorkedExample workedExample = RunWorkedExample();
   Program program = RecordRun(picture);
   Write(CanvasFigure(program), directory);
   Write(MaximisedFigure(program), directory);
   Write(EmbossRuleFigure(), directory);
-  Write(WorkedExampleFigure(), directory);
+  Write(WorkedExampleFigure(workedExample), directory);
   Write(ChannelsFigure(program), directory);
   Write(StripsFigure(picture, program), directory);
   ReleasePlane(program.red);

@@ -17,18 +17,21 @@
 //
 // The reader is a C++ programmer new to Win32, and the record of this run has
 // about 150 entries, so these rules leave out what such a reader does not
-// need and fold what repeats. What the tables below do not know is drawn
-// plainly, never left out, so that nothing new in the program goes unseen: the
-// guide's diagram then differs from a fresh one, and its check fails.
+// need and fold what repeats. A call no rule knows is drawn plainly, never
+// left out, so that nothing new in the program goes unseen: the guide's
+// diagram then differs from a fresh one, and its check fails.
 // - Libraries. A call is an arrow to the library that exports it, which the
 //   stand-in names (standin::LibraryOf in platform/driver.h). USER32, which
 //   delivers the messages, is always a participant; any other library, such
 //   as GDI32 or KERNEL32, is one once an arrow leads to it, after the picture
 //   core, in the order of its first arrow. A call no rule below names is
 //   drawn as any other.
-// - Names. Messages and constants are drawn by the names in the tables
-//   below; a value with none is drawn as its number, a message as "message
-//   0x0005" (in hexadecimal, as Win32 documents messages and system commands).
+// - Names. Messages, and the values they and ShowWindow carry, are drawn by
+//   the names the stand-in defines them with, from its one list of them
+//   (platform/messages.h). A value the list does not name stops the tool,
+//   which says what to add there. A child window is drawn by its class and
+//   its text, as the run shows them (standin::Children), and a control's
+//   WM_COMMAND by the child window its lParam names.
 // - The message loop. The GetMessageA, TranslateMessage and DispatchMessageA
 //   of each turn are the same every time, so they are folded into the arrow
 //   of the message the turn hands to MainWndProc, and a note says so once.
@@ -36,8 +39,8 @@
 // - The button. Its window procedure is the system's, so the messages the
 //   loop hands to it are not the program's business and are left out: its
 //   own paint, and the mouse messages of a click, which become one note "the
-//   user clicks the button". A message the button sends on to MainWndProc
-//   says which of them it arrives inside.
+//   user clicks" it. A message the button sends on to MainWndProc says which
+//   of them it arrives inside.
 // - Handles. The calls in LEFT_OUT below read a size or fetch, select or free
 //   a handle around the calls that do the work (the class's icon and cursor,
 //   the screen's context, the brush of the grey fill); they would double the
@@ -65,6 +68,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +79,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/messages.h"
 #include "window/app_state.h"
 
 namespace {
@@ -185,11 +190,37 @@ void WriteCoreEvent(int out, const CoreEvent& event) {
   WriteLine(out, std::string_view(line, static_cast<std::size_t>(size)));
 }
 
+// A window's handle as the record writes a WM_COMMAND's lParam.
+std::string HandleText(HWND hwnd) { return std::to_string(reinterpret_cast<LPARAM>(hwnd)); }
+
+// The main window's children as the run shows them, in the order they were
+// made: each line "HANDLE CLASS TEXT". Noted at every step, while they are
+// there; a step's storage is not the program's.
+std::vector<std::string> childWindows;
+// The handle of the child the user clicks.
+std::string clickedChild;
+
+void NoteChildren() {
+  for (HWND child : standin::Children(standin::MainWindow())) {
+    const std::string handle = HandleText(child) + " ";
+    if (std::none_of(childWindows.begin(), childWindows.end(),
+                     [&](const std::string& known) { return known.rfind(handle, 0) == 0; }))
+      childWindows.push_back(handle + standin::ClassName(child) + " " + standin::WindowText(child));
+  }
+}
+
 // The user's steps: the stand-in runs each when the program waits with
 // nothing to paint, so the first comes after the first paint.
 void ClickTheButton() {
+  NoteChildren();
+  clickedChild = HandleText(appState.hwndButton);
   const RECT button = standin::ChildRect(appState.hwndButton);
   standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+}
+
+void CloseTheWindow() {
+  NoteChildren();
+  standin::CloseMainWindow();
 }
 
 std::string_view FirstWord(const std::string& entry) {
@@ -197,13 +228,14 @@ std::string_view FirstWord(const std::string& entry) {
 }
 
 // Runs the program, writes the record to out, the core's events in their
-// places, then "WinMain returns N", then "NAME LIBRARY" once for each call in
-// the record, with the library the stand-in says exports it; then ends as the
-// start-up does, with WinMain's result as the exit code. Once WinMain has
+// places, then "WinMain returns N", then "library NAME LIBRARY" once for each
+// call in the record, with the library the stand-in says exports it, "child
+// HANDLE CLASS TEXT" for each child window and "clicked HANDLE"; then ends as
+// the start-up does, with WinMain's result as the exit code. Once WinMain has
 // returned nothing here takes storage, which the stand-in would record as the
 // program's.
 [[noreturn]] void RunProgram(int out) {
-  standin::SetScript({ClickTheButton, standin::CloseMainWindow});
+  standin::SetScript({ClickTheButton, CloseTheWindow});
   char commandLine[] = "";
   const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
   const std::vector<std::string>& calls = standin::Calls();
@@ -223,20 +255,46 @@ std::string_view FirstWord(const std::string& entry) {
     for (std::size_t j = 0; j < i && !named; ++j)
       named = FirstWord(calls[j]) == name;
     if (library == nullptr || named) continue;
+    standin::WriteAll(out, "library ");
     standin::WriteAll(out, name);
     standin::WriteAll(out, " ");
     WriteLine(out, library);
   }
+  for (const std::string& child : childWindows) {
+    standin::WriteAll(out, "child ");
+    WriteLine(out, child);
+  }
+  if (!clickedChild.empty()) {
+    standin::WriteAll(out, "clicked ");
+    WriteLine(out, clickedChild);
+  }
   ::close(out);
   std::exit(result);
 }
+
+// A child window of the main window, as the run showed it.
+struct ChildWindow {
+  std::string handle;  // as a WM_COMMAND's lParam is recorded
+  std::string className;
+  std::string text;
+};
 
 struct Run {
   std::vector<std::string> record;
   int winMainResult;
   int exitCode;
   std::map<std::string, std::string> libraries;  // of the calls in the record
+  std::vector<ChildWindow> children;             // in the order they were made
+  std::string clicked;                           // the handle of the child clicked
 };
+
+// The first word of text, which loses it and the space after it.
+std::string TakeWord(std::string& text) {
+  const std::size_t space = text.find(' ');
+  std::string word = text.substr(0, space);
+  text.erase(0, space == std::string::npos ? text.size() : space + 1);
+  return word;
+}
 
 Run RecordRun() {
   const std::optional<standin::ChildRun> child = standin::RunInOwnProcess(RunProgram);
@@ -248,7 +306,7 @@ Run RecordRun() {
   if (!WIFEXITED(status)) Fail("the program's process did not end");
 
   const std::string& text = child->output;
-  Run run{{}, 0, WEXITSTATUS(status), {}};
+  Run run{{}, 0, WEXITSTATUS(status), {}, {}, {}};
   const std::string last = "WinMain returns ";
   bool returned = false;
   for (std::size_t start = 0; start < text.size();) {
@@ -257,8 +315,20 @@ Run RecordRun() {
     const std::string line = text.substr(start, end - start);
     start = end + 1;
     if (returned) {
-      const std::size_t space = line.find(' ');
-      run.libraries[line.substr(0, space)] = line.substr(space + 1);
+      // Word by word; what is left last is the rest of the line, so a
+      // child's text may hold spaces.
+      std::string rest = line;
+      const std::string kind = TakeWord(rest);
+      if (kind == "library") {
+        const std::string name = TakeWord(rest);
+        run.libraries[name] = rest;
+      } else if (kind == "child") {
+        const std::string handle = TakeWord(rest);
+        const std::string className = TakeWord(rest);
+        run.children.push_back({handle, className, rest});
+      } else if (kind == "clicked") {
+        run.clicked = rest;
+      }
     } else if (line.rfind(last, 0) == 0) {
       run.winMainResult = std::stoi(line.substr(last.size()));
       returned = true;
@@ -282,6 +352,7 @@ struct Node {
   bool closed = false;
   std::string result;
   std::vector<Node> inside;
+  std::string window;  // for a call that made a child window, the child's label
 
   const std::string& Name() const { return words.front(); }
 };
@@ -304,7 +375,7 @@ std::vector<Node> Tree(const std::vector<std::string>& record) {
     std::vector<std::string> words = Words(entry);
     if (words.empty()) Fail("an empty entry in the record");
     if (words.size() < 2 || words[1] != "returns") {
-      nodes.push_back(Node{std::move(words), false, {}, {}});
+      nodes.push_back(Node{std::move(words), false, {}, {}, {}});
       continue;
     }
     const auto opening = std::find_if(nodes.rbegin(), nodes.rend(), [&](const Node& node) {
@@ -334,41 +405,50 @@ const Actor USER32 = "USER32";
 const Actor PROC = "Proc";
 const Actor CORE = "Core";
 
+// The names of the messages and of the values they carry, from the
+// stand-in's one list of them, which its windows.h defines them from.
 struct Named {
   unsigned long value;
   const char* name;
+  const char* className;  // of the controls that send a notification
 };
-#define NAMED(constant) \
-  { constant, #constant }
-
-// The names of the values the run has needed so far.
-constexpr Named MESSAGES[] = {NAMED(WM_CREATE),     NAMED(WM_DESTROY),     NAMED(WM_PAINT),
-                              NAMED(WM_CLOSE),      NAMED(WM_ERASEBKGND),  NAMED(WM_COMMAND),
-                              NAMED(WM_SYSCOMMAND), NAMED(WM_LBUTTONDOWN), NAMED(WM_LBUTTONUP)};
-constexpr Named SYSTEM_COMMANDS[] = {NAMED(SC_CLOSE)};
-constexpr Named NOTIFICATIONS[] = {NAMED(BN_CLICKED)};
-constexpr Named CONTROLS[] = {NAMED(BUTTON_ID_EMBOSS)};
-constexpr Named SHOW_COMMANDS[] = {NAMED(SW_SHOWNORMAL)};
-
+#define NAMED(constant, value) {value, #constant, nullptr},
+#define NAMED_FOR_CLASS(constant, value, className) {value, #constant, className},
+constexpr Named MESSAGES[] = {STANDIN_WINDOW_MESSAGES(NAMED)};
+constexpr Named SYSTEM_COMMANDS[] = {STANDIN_SYSTEM_COMMANDS(NAMED)};
+constexpr Named NOTIFICATIONS[] = {STANDIN_NOTIFICATIONS(NAMED_FOR_CLASS)};
+constexpr Named SHOW_COMMANDS[] = {STANDIN_SHOW_COMMANDS(NAMED)};
 #undef NAMED
+#undef NAMED_FOR_CLASS
 
-// A value with no name in its table is drawn as its number, in hexadecimal
-// for the kinds Win32 documents so, with the word before it that prefix
-// says, so that the diagram shows what is new for a reader to name above.
+// Win32 compares class names without regard to case.
+bool SameClass(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A value the list has no name for stops the tool: as a bare number it would
+// teach a reader nothing, and once it is in the list the stand-in and the
+// diagram both know it.
 template <std::size_t N>
-std::string NameOf(const Named (&table)[N], unsigned long value, const char* prefix = "",
-                   bool hexadecimal = false) {
+std::string NameOf(const Named (&table)[N], const char* list, const std::string& what,
+                   unsigned long value, const std::string& className = {}) {
   for (const Named& named : table)
-    if (named.value == value) return named.name;
-  char number[32];
-  std::snprintf(number, sizeof number, hexadecimal ? "0x%04lX" : "%lu", value);
-  return prefix + std::string(number);
+    if (named.value == value &&
+        (named.className == nullptr || SameClass(named.className, className)))
+      return named.name;
+  char number[64];
+  std::snprintf(number, sizeof number, " %lu (0x%04lX)", value, value);
+  Fail(what + number + (className.empty() ? "" : " from a " + className + " control") +
+       " has no name: add it to " + list + " in platform/messages.h, under its Win32 name");
 }
 
 unsigned long Number(const std::string& word) { return std::stoul(word); }
 
 std::string MessageName(const std::string& number) {
-  return NameOf(MESSAGES, Number(number), "message ", true);
+  return NameOf(MESSAGES, "STANDIN_WINDOW_MESSAGES", "message", Number(number));
 }
 
 bool IsMouseMessage(const std::string& number) {
@@ -414,14 +494,42 @@ std::string Join(const std::vector<std::string>& parts, const char* between) {
   return joined;
 }
 
-std::string MessageText(const Node& message) {
+// A child window as the diagram names it: its class, and its text when it
+// has one.
+std::string ChildLabel(const ChildWindow& child) {
+  return child.text.empty() ? child.className : child.className + " \"" + child.text + "\"";
+}
+
+const ChildWindow& ChildByHandle(const std::vector<ChildWindow>& children,
+                                 const std::string& handle, const std::string& what) {
+  const auto found = std::find_if(children.begin(), children.end(),
+                                  [&](const ChildWindow& child) { return child.handle == handle; });
+  if (found == children.end())
+    Fail(what + " window " + handle +
+         ", which is no child window of the main window the run shows");
+  return *found;
+}
+
+// A control's WM_COMMAND names the control by its class and text, found by
+// its handle, which lParam carries; a menu's or an accelerator's carries
+// none, and only its identifier can be drawn.
+std::string MessageText(const std::vector<ChildWindow>& children, const Node& message) {
   const std::string name = MessageName(message.words[2]);
   const unsigned long wParam = Number(message.words[3]);
-  if (name == "WM_COMMAND")
-    return name + " " + NameOf(NOTIFICATIONS, HIWORD(wParam)) + " " +
-           NameOf(CONTROLS, LOWORD(wParam));
+  if (name == "WM_COMMAND") {
+    const std::string& lParam = message.words[4];
+    if (lParam == "0")
+      return name + " from a menu or an accelerator, identifier " + std::to_string(LOWORD(wParam));
+    const ChildWindow& control = ChildByHandle(children, lParam, "a WM_COMMAND from");
+    return name + " " +
+           NameOf(NOTIFICATIONS, "STANDIN_NOTIFICATIONS", "the notification", HIWORD(wParam),
+                  control.className) +
+           " from the " + ChildLabel(control);
+  }
   if (name == "WM_SYSCOMMAND")
-    return name + " " + NameOf(SYSTEM_COMMANDS, wParam & 0xFFF0, "", true);
+    return name + " " +
+           NameOf(SYSTEM_COMMANDS, "STANDIN_SYSTEM_COMMANDS", "the system command",
+                  wParam & 0xFFF0);
   return name;
 }
 
@@ -436,7 +544,9 @@ std::string DefaultHandlingText(const Node& call) {
 std::string CallText(const Node& call) {
   if (call.Name() == "DefWindowProcA") return DefaultHandlingText(call);
   if (call.Name() == "ShowWindow" && call.words.size() == 2)
-    return "ShowWindow " + NameOf(SHOW_COMMANDS, Number(call.words[1]));
+    return "ShowWindow " + NameOf(SHOW_COMMANDS, "STANDIN_SHOW_COMMANDS", "the show command",
+                                  Number(call.words[1]));
+  if (!call.window.empty()) return call.Name() + " " + call.window;
   return Join(call.words, " ");
 }
 
@@ -464,6 +574,8 @@ struct Diagram {
   std::map<std::string, std::string> libraries;  // of the calls, as the stand-in says
   std::vector<Line> lines;
   bool loopNoted = false;
+  std::vector<ChildWindow> children;
+  std::string clickNote;             // the start of the note of a click
   std::vector<std::string> clicked;  // the mouse messages of the click being noted
   std::vector<Handling> handled;     // in full
   bool folding = true;               // false inside a handling
@@ -472,7 +584,6 @@ struct Diagram {
 const std::string LOOP_NOTE =
     "the message loop: GetMessageA, TranslateMessage and DispatchMessageA deliver each message "
     "below that does not say it arrives inside a call";
-const std::string CLICK_NOTE = "the user clicks the button, whose own procedure gets ";
 
 // A bar on the actor an opening arrow leads to, for as long as what it does
 // inside lasts: its last arrow ends the bar, or a line of its own does.
@@ -504,7 +615,8 @@ void DrawMessage(Diagram& diagram, std::vector<Line>& out, const Node& message,
                  const std::string& where) {
   if (message.Name() != diagram.programClass)
     Fail("a message to the window class " + message.Name() + ", not the program's");
-  const std::string label = MessageText(message) + (where.empty() ? "" : ", " + where);
+  const std::string label =
+      MessageText(diagram.children, message) + (where.empty() ? "" : ", " + where);
   const bool folding = diagram.folding;
   diagram.folding = false;
   std::vector<Line> handling;
@@ -541,13 +653,13 @@ void DrawDispatch(Diagram& diagram, std::vector<Line>& out, const Node& dispatch
                   [&](const Node& node) { return IsMessage(node) && node.words[2] == number; });
   if (!toTheProgram && IsMouseMessage(number)) {
     const bool noting = !out.empty() && out.back().kind == Line::Kind::kNote &&
-                        out.back().text.rfind(CLICK_NOTE, 0) == 0;
+                        out.back().text.rfind(diagram.clickNote, 0) == 0;
     if (!noting) {
       diagram.clicked.clear();
       out.push_back({Line::Kind::kNote, USER32, PROC, ""});
     }
     diagram.clicked.push_back(MessageName(number));
-    out.back().text = CLICK_NOTE + Join(diagram.clicked, " and ");
+    out.back().text = diagram.clickNote + Join(diagram.clicked, " and ");
   }
   for (const Node& node : dispatch.inside) {
     if (IsMessage(node))
@@ -576,15 +688,20 @@ struct CallRun {
 
 void EndRun(CallRun& run, std::vector<Line>& out, const Actor& caller) {
   if (run.calls.empty()) return;
-  std::vector<std::pair<std::string, std::vector<const Node*>>> byName;
+  // Calls fold by name, but for those that made a child window, which fold
+  // only with one that made a window of the same class and text.
+  const auto key = [](const Node& call) {
+    return call.window.empty() ? call.Name() : CallText(call);
+  };
+  std::vector<std::pair<std::string, std::vector<const Node*>>> byKey;
   for (const Node* call : run.calls) {
-    auto same = std::find_if(byName.begin(), byName.end(),
-                             [&](const auto& named) { return named.first == call->Name(); });
-    if (same == byName.end()) same = byName.insert(byName.end(), {call->Name(), {}});
+    auto same = std::find_if(byKey.begin(), byKey.end(),
+                             [&](const auto& keyed) { return keyed.first == key(*call); });
+    if (same == byKey.end()) same = byKey.insert(byKey.end(), {key(*call), {}});
     same->second.push_back(call);
   }
   std::vector<std::string> parts;
-  for (const auto& [name, calls] : byName)
+  for (const auto& [name, calls] : byKey)
     parts.push_back(calls.size() == 1 ? CallText(*calls.front())
                                       : name + " x" + std::to_string(calls.size()));
   out.push_back({Line::Kind::kCall, caller, run.library, Join(parts, ", ")});
@@ -670,15 +787,44 @@ std::string MermaidLine(const Line& line) {
   return "";
 }
 
+// Each CreateWindowExA that made a child window, in the record's order, gets
+// the child's label. The record names only the class, so the calls are
+// matched in turn with the children the run showed, which must be as many
+// and of the same classes.
+void NameChildWindows(std::vector<Node>& nodes, const Diagram& diagram, std::size_t& next) {
+  for (Node& node : nodes) {
+    if (node.Name() == "CreateWindowExA" && node.words.size() == 2 &&
+        !SameClass(node.words[1], diagram.programClass)) {
+      if (next == diagram.children.size() ||
+          !SameClass(diagram.children[next].className, node.words[1]))
+        Fail("CreateWindowExA " + node.words[1] +
+             " made no child window the run shows (it failed, or the window was gone before the "
+             "user's first step), so the diagram cannot name it: does the stand-in know the "
+             "class (platform/user.cpp)?");
+      node.window = ChildLabel(diagram.children[next++]);
+    }
+    NameChildWindows(node.inside, diagram, next);
+  }
+}
+
 std::vector<std::string> MessageDiagram(const Run& run) {
-  const std::vector<Node> tree = Tree(run.record);
+  std::vector<Node> tree = Tree(run.record);
   Diagram diagram;
   diagram.libraries = run.libraries;
+  diagram.children = run.children;
   const auto registration = std::find_if(tree.begin(), tree.end(), [](const Node& node) {
     return node.Name() == "RegisterClassA" && node.words.size() == 2;
   });
   if (registration == tree.end()) Fail("the program registered no window class");
   diagram.programClass = registration->words[1];
+  std::size_t named = 0;
+  NameChildWindows(tree, diagram, named);
+  if (named != diagram.children.size())
+    Fail("the run shows the child window " + ChildLabel(diagram.children[named]) +
+         ", which no CreateWindowExA of the program made");
+  diagram.clickNote = "the user clicks the " +
+                      ChildLabel(ChildByHandle(run.children, run.clicked, "the user clicked")) +
+                      ", whose own procedure gets ";
 
   DrawCalls(diagram, diagram.lines, tree, WIN_MAIN);
   diagram.lines.push_back({Line::Kind::kNote, WIN_MAIN, WIN_MAIN,

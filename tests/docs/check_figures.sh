@@ -14,7 +14,10 @@ committed=$source/docs/figures
 
 rm -rf "$fresh"
 mkdir -p "$fresh"
-"$make_figures" "$source/resources/ink.bmp" "$fresh"
+if ! "$make_figures" "$source/resources/ink.bmp" "$fresh"; then
+  echo "FAILED  the figure tool drew nothing: its message above says what no longer holds"
+  exit 1
+fi
 
 failures=0
 for figure in "$committed"/*.png "$fresh"/*.png; do

@@ -11,7 +11,10 @@ source=$2
 copy=$3/guide.md
 
 cp "$source/docs/guide.md" "$copy"
-"$source/tools/message_diagram.sh" "$tool" "$copy"
+if ! "$source/tools/message_diagram.sh" "$tool" "$copy"; then
+  echo "FAILED  the diagram tool drew nothing: its message above says what no longer holds"
+  exit 1
+fi
 if ! diff -u --label "docs/guide.md, committed" --label "docs/guide.md, drawn now" \
   "$source/docs/guide.md" "$copy"; then
   echo "FAILED  the message diagram in docs/guide.md differs from a recorded run of the program:"
