@@ -16,9 +16,12 @@ function(emboss_add_test target)
   endif()
 endfunction()
 
-# The project's own targets get the warning flags; third-party code does not.
+# The project's own targets get the warning flags, and the warnings are
+# errors where EMBOSS_WARNINGS_AS_ERRORS says so; third-party code gets
+# neither.
 function(emboss_warnings target)
   target_compile_options(${target} PRIVATE ${EMBOSS_WARNINGS})
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${EMBOSS_WARNINGS_AS_ERRORS})
 endfunction()
 
 # A test that cannot run on this machine is still listed, so that nothing
