@@ -16,9 +16,12 @@ function(emboss_add_test target)
   endif()
 endfunction()
 
-# The project's own targets get the warning flags; third-party code does not.
+# The project's own targets get the warning flags, and the warnings are
+# errors where EMBOSS_WARNINGS_AS_ERRORS says so; third-party code gets
+# neither.
 function(emboss_warnings target)
   target_compile_options(${target} PRIVATE ${EMBOSS_WARNINGS})
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${EMBOSS_WARNINGS_AS_ERRORS})
 endfunction()
 
 # A test that cannot run on this machine is still listed, so that nothing
@@ -35,7 +38,9 @@ endfunction()
 # cross or on Windows, build it from its sources with their own flags, linked
 # -static like the program and its tests. The sources are the local ones
 # where they are, as on Debian (googletest); elsewhere CMake fetches the
-# release named here, as is usual on Windows.
+# release named here, as is usual on Windows. Either way its headers are
+# system headers, as an installed one's are: a warning that a newer compiler
+# or MSVC finds in them is not the project's to mend, and fails no build.
 macro(emboss_find_googletest)
   if(NOT TARGET GTest::gtest_main)
     if(NOT MINGW)
@@ -49,14 +54,15 @@ macro(emboss_find_googletest)
       set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
       if(EXISTS ${EMBOSS_GOOGLETEST_SOURCE}/CMakeLists.txt)
         add_subdirectory(${EMBOSS_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
-          EXCLUDE_FROM_ALL)
+          EXCLUDE_FROM_ALL SYSTEM)
       else()
         # Pinned by the commit of release 1.15.2: git checks every file it
         # fetches against that hash, so no other code can come in its place.
         include(FetchContent)
         FetchContent_Declare(googletest
           GIT_REPOSITORY https://github.com/google/googletest.git
-          GIT_TAG b514bdc898e2951020cbdca1304b75f5950d1f59)
+          GIT_TAG b514bdc898e2951020cbdca1304b75f5950d1f59
+          SYSTEM)
         FetchContent_MakeAvailable(googletest)
       endif()
       # GoogleTest 1.11 and later name their targets GTest:: themselves.

@@ -6,17 +6,19 @@
 namespace {
 
 // The part of the span [first, first + count) that lies within [0, limit),
-// as offsets into the span; empty when begin >= end. Wide arithmetic, so no
-// rectangle can overflow.
+// as offsets into the span: 0 <= begin <= end <= count, empty when begin ==
+// end. Worked out in 64 bits, so no rectangle can overflow; clamped to the
+// span, the offsets fit its 32-bit count.
 struct Span {
-  std::int64_t begin;
-  std::int64_t end;
+  std::int32_t begin;
+  std::int32_t end;
 };
 
 Span Clip(std::int32_t first, std::int32_t count, std::int32_t limit) {
-  const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t{first});
-  const std::int64_t end = std::min<std::int64_t>(count, std::int64_t{limit} - first);
-  return {begin, end};
+  const std::int64_t end =
+      std::clamp<std::int64_t>(std::int64_t{limit} - first, 0, std::max<std::int64_t>(count, 0));
+  const std::int64_t begin = std::clamp<std::int64_t>(-std::int64_t{first}, 0, end);
+  return {static_cast<std::int32_t>(begin), static_cast<std::int32_t>(end)};
 }
 
 }  // namespace
@@ -48,16 +50,14 @@ void MemorySurface::ReadBlock(std::int32_t x, std::int32_t y, std::int32_t width
   if (width <= 0 || height <= 0) return;
   const Span columns = Clip(x, width, width_);
   const Span rows = Clip(y, height, height_);
-  for (std::int64_t row = 0; row < height; ++row, buffer += width) {
-    if (row < rows.begin || row >= rows.end || columns.begin >= columns.end) {
+  for (std::int32_t row = 0; row < height; ++row, buffer += width) {
+    if (row < rows.begin || row >= rows.end || columns.begin == columns.end) {
       std::fill_n(buffer, width, INVALID_COLOUR);
       continue;
     }
     std::fill(buffer, buffer + columns.begin, INVALID_COLOUR);
-    std::memcpy(
-        buffer + columns.begin,
-        RowAt(static_cast<std::int32_t>(x + columns.begin), static_cast<std::int32_t>(y + row)),
-        static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
+    std::memcpy(buffer + columns.begin, RowAt(x + columns.begin, y + row),
+                static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
     std::fill(buffer + columns.end, buffer + width, INVALID_COLOUR);
   }
 }
@@ -67,12 +67,11 @@ void MemorySurface::WriteBlock(std::int32_t x, std::int32_t y, std::int32_t widt
   if (width <= 0 || height <= 0) return;
   const Span columns = Clip(x, width, width_);
   const Span rows = Clip(y, height, height_);
-  if (columns.begin >= columns.end) return;
-  for (std::int64_t row = rows.begin; row < rows.end; ++row)
-    std::memcpy(
-        RowAt(static_cast<std::int32_t>(x + columns.begin), static_cast<std::int32_t>(y + row)),
-        buffer + row * width + columns.begin,
-        static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
+  if (columns.begin == columns.end) return;
+  for (std::int32_t row = rows.begin; row < rows.end; ++row)
+    std::memcpy(RowAt(x + columns.begin, y + row),
+                buffer + static_cast<std::ptrdiff_t>(row) * width + columns.begin,
+                static_cast<std::size_t>(columns.end - columns.begin) * sizeof(ColourWord));
 }
 
 PixelMemory MemorySurface::BlockMemory(std::int32_t x, std::int32_t y, std::int32_t width,

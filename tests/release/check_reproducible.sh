@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release twice from one commit, with `cmake --workflow --preset
 # release`, and compares the bytes of the zips and of their checksum files.
-# The two builds differ in all that must not matter: the folder (its path and
-# the length of the path), the time they run at, the time zone, the umask and
-# the locale. The zip's entries must also carry the commit's time, as the
+# The two builds differ in all that must not matter: the folder (its path, the
+# length of the path, and a space in it, as under C:/Users/<a name>), the time
+# they run at, the time zone, the umask and the locale. The zip's entries must also carry the commit's time, as the
 # MS-DOS time in UTC that Windows shows.
 #
 #   tests/release/check_reproducible.sh [COMMIT]     (default: HEAD)
@@ -22,7 +22,7 @@ fi
 
 work=$PWD/build/reproducible
 first=$work/1
-second=$work/second-build-in-a-folder-with-a-longer-path
+second="$work/second build in a folder with a longer path"
 rm -rf "$work"
 mkdir -p "$work"
 

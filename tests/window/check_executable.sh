@@ -41,6 +41,11 @@ grep -Eq "^Magic[[:space:]]+[0-9a-f]+[[:space:]]+\(${magic//+/\\+}\)\$" <<<"$det
 
 grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]' <<<"$details" ||
   fail "subsystem is not Windows GUI (2): $(grep '^Subsystem' <<<"$details")"
+# Windows loads a program only from the version of Windows its subsystem
+# version names on. emboss_imports holds the product's to what the docs
+# promise; for every build it is said here.
+subsystem_version=$(awk '$1 == "MajorSubsystemVersion" { major = $2 }
+  $1 == "MinorSubsystemVersion" { print major "." $2 }' <<<"$details")
 
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$details" | tr '[:upper:]' '[:lower:]' | sort -u |
   paste -sd' ' -)
@@ -90,6 +95,7 @@ done
   fail "the program carries a symbol table; Release builds link with -s"
 
 [ "$failures" -eq 0 ] &&
-  echo "$executable: $format $magic, GUI, imports $imports, resources INK and version," \
+  echo "$executable: $format $magic, GUI (subsystem version $subsystem_version), imports" \
+    "$imports, resources INK and version," \
     "stripped, no time stamp, no build path"
 exit $((failures > 0))

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Holds the functions the built program imports to the committed list of
-# them, each with the oldest Windows that has it: fails on a function the
-# list lacks or one it lists that the program no longer imports, and prints
-# the oldest Windows that has them all. Each page named after the list must
-# say "<that Windows> and every later version", so that what the docs promise
-# moves with the imports.
+# Works out the oldest Windows the built program runs on, from the two
+# things that decide it, and holds the docs to it:
+# - the functions it imports, held to the committed list of them, each with
+#   the oldest Windows that has it: fails on a function the list lacks or one
+#   it lists that the program no longer imports;
+# - the subsystem version in its PE header: Windows refuses to load a
+#   program whose subsystem version is newer than its own version.
+# Prints that Windows, and each page named after the list must say "<that
+# Windows> and every later version", so that what the docs promise moves
+# with the program.
 #
 #   check_imports.sh OBJDUMP EXECUTABLE LIST [PAGE...]
 #
@@ -19,6 +23,8 @@ pages=("${@:4}")
 
 versions=("Windows 2000" "Windows XP" "Windows XP SP2" "Windows XP SP3" "Windows Vista"
   "Windows 7" "Windows 8" "Windows 8.1" "Windows 10")
+# The version each of them reports, the one a subsystem version is held to.
+system_versions=(5.0 5.1 5.1 5.1 6.0 6.1 6.2 6.3 10.0)
 
 failures=0
 fail() {
@@ -88,6 +94,28 @@ for key in "${!oldest_windows[@]}"; do
   fi
 done
 
+# The oldest Windows that loads the program: the first whose version is at
+# least the subsystem version. A version major.minor is compared as one
+# number, each part being 16 bits in the header.
+details=$("$objdump" -p "$executable")
+major=$(awk '$1 == "MajorSubsystemVersion" { print $2 }' <<<"$details")
+minor=$(awk '$1 == "MinorSubsystemVersion" { print $2 }' <<<"$details")
+subsystem=-1
+if ! [[ $major =~ ^[0-9]+$ && $minor =~ ^[0-9]+$ ]]; then
+  fail "objdump -p gives no subsystem version for $executable"
+else
+  for index in "${!system_versions[@]}"; do
+    version=${system_versions[$index]}
+    if [ $((${version%.*} * 65536 + ${version#*.})) -ge $((major * 65536 + minor)) ]; then
+      subsystem=$index
+      break
+    fi
+  done
+  [ "$subsystem" -ge 0 ] ||
+    fail "the subsystem version in the PE header, $major.$minor, is newer than any Windows known" \
+      "here; known, oldest first: $(printf '%s, ' "${versions[@]}" | sed 's/, $//')"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 
 # The functions that need that Windows, named when they are few.
@@ -109,6 +137,10 @@ echo "The oldest Windows that has them all: ${versions[$latest]} ($needing_text)
 if [ "$unsure" -gt 0 ]; then
   echo "($unsure of the versions are marked \"?\": recalled, not read in the reference)"
 fi
+echo "The subsystem version in its PE header, $major.$minor, loads on ${versions[$subsystem]}" \
+  "(${system_versions[$subsystem]}) and later"
+if [ "$subsystem" -gt "$latest" ]; then latest=$subsystem; fi
+echo "The oldest Windows it runs on: ${versions[$latest]}"
 
 # A page may wrap the sentence anywhere, so its lines are joined first.
 promise="${versions[$latest]} and every later version"
