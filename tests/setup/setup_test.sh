@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What scripts/setup changes on made-up machines: a kernel that runs i386
 # programs itself, one that cannot, one that lost its binfmt entry when it
-# restarted, one with a qemu too old for Wine, one that lacks nothing; a
-# person who answers yes or no on a terminal; a user without root.
+# restarted, one with a qemu too old for Wine, one without the npm packages,
+# one that lacks nothing; a person who answers yes or no on a terminal; a user
+# without root.
 #
 # Each run of setup sees the real system through a private mount namespace,
 # with the made-up machine's apt sources, binfmt_misc and Wine folder mounted
@@ -120,6 +121,9 @@ RunSetup() {
     eval "$2"' _ "$machine" "$command" 2>&1 | tr -d '\r' >"$machine/output" || status=$?
 }
 
+# How setup installs the npm packages: never with their install scripts.
+npm_ci="npm ci --ignore-scripts --no-audit --no-fund --loglevel=error"
+
 failures=0
 Fail() {
   echo "FAILED  $behaviour: $*"
@@ -185,14 +189,17 @@ ExpectNotSaid "setup:"
 behaviour="on a terminal, yes makes the changes listed, qemu's only if the kernel needs it"
 NewMachine terminal-yes
 LacksThe32BitPart
+LacksNpmPackages
 RunSetup terminal y
 ExpectStatus 0
 ExpectChanges "dpkg --add-architecture i386" "apt-get update -qq" "apt-get install -y -qq wine32:i386" \
-  "apt-get update -qq" "apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user"
+  "apt-get update -qq" "apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user" \
+  "$npm_ci"
 ExpectBackportsSource
 ExpectRegistered
 ExpectSaid "  - add the i386 architecture to dpkg"
 ExpectSaid "  - install with apt-get: wine32:i386"
+ExpectSaid "  - install with npm ci, into tools/lint/node_modules in this clone"
 ExpectSaid "  and, only if this kernel cannot run 32-bit programs itself:"
 ExpectSaid "    - add the apt source /etc/apt/sources.list.d/bookworm-backports.sources"
 ExpectSaid "    - install with apt-get: qemu-user from bookworm-backports"
@@ -200,16 +207,22 @@ ExpectSaid "    - register /usr/bin/qemu-i386 for i386 programs with binfmt_misc
 ExpectSaid "Go ahead? [y/N]"
 
 for answer in n ""; do
-  behaviour="on a terminal, answering \"$answer\" changes nothing and says what will not work"
+  behaviour="on a terminal, answering \"$answer\" changes nothing, npm's packages included, and says what will not work"
   NewMachine "terminal-no-$answer"
   LacksThe32BitPart
+  LacksNpmPackages
   RunSetup terminal "$answer"
   ExpectStatus 0
   ExpectChanges
   ExpectNoBackportsSource
   ExpectNothingRegistered
-  ExpectSaid "If you answer no, nothing is changed, and the 32-bit product does not run here"
+  [ ! -e "$machine/source/tools/lint/node_modules/.package-lock.json" ] ||
+    Fail "installed the npm packages"
+  ExpectSaid "If you answer no, nothing is changed, and:"
+  ExpectSaid "  - the 32-bit product does not run here"
+  ExpectSaid "  - the docs tests that run the linters fail"
   ExpectSaid "setup: 32-bit programs will not run here: nothing changed, as answered"
+  ExpectSaid "setup: the linters of the docs tests are not installed, as answered"
 done
 
 behaviour="on a terminal, no to the packages the build needs changes nothing and fails"
@@ -260,7 +273,7 @@ ExpectStatus 0
 ExpectChanges "sudo apt-get update -qq" "sudo apt-get install -y -qq cmake" \
   "sudo dpkg --add-architecture i386" "sudo apt-get update -qq" "sudo apt-get install -y -qq wine32:i386" \
   "sudo apt-get update -qq" "sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user" \
-  "npm ci --no-audit --no-fund --loglevel=error"
+  "$npm_ci"
 ExpectBackportsSource
 ExpectRegistered
 
@@ -278,7 +291,7 @@ ExpectNothingRegistered
 
 # The lock in the source tree pins markdownlint-cli2 among others.
 for installed in none another-version; do
-  behaviour="npm packages that differ from the lock ($installed installed) are installed with npm ci, unasked"
+  behaviour="through a pipe, npm packages that differ from the lock ($installed installed) are installed with npm ci, without install scripts"
   NewMachine "npm-packages-$installed"
   KernelRunsI386
   if [ $installed = none ]; then
@@ -287,12 +300,37 @@ for installed in none another-version; do
     sed -i '/"node_modules\/markdownlint-cli2": {/,/"version"/ s/"version": "[^"]*"/"version": "0.0.1"/' \
       "$machine/source/tools/lint/node_modules/.package-lock.json"
   fi
-  RunSetup terminal
+  RunSetup pipe
   ExpectStatus 0
-  ExpectChanges "npm ci --no-audit --no-fund --loglevel=error"
+  ExpectChanges "$npm_ci"
   ExpectSaid "Installing: the npm packages of tools/lint (npm ci)"
   ExpectNotSaid "Go ahead?"
 done
+
+# On a terminal, with only the npm packages missing: the answer typed
+# ("" for none), and whether npm ci runs.
+while read -r typed runs_npm; do
+  answer=${typed//\"/}
+  behaviour="on a terminal, the npm packages are listed and asked about; after \"$answer\", npm ci runs: $runs_npm"
+  NewMachine "npm-asked-${answer:-nothing}"
+  KernelRunsI386
+  LacksNpmPackages
+  RunSetup terminal "$answer"
+  ExpectStatus 0
+  ExpectSaid "  - install with npm ci, into tools/lint/node_modules in this clone"
+  ExpectSaid "Go ahead? [y/N]"
+  if [ "$runs_npm" = yes ]; then
+    ExpectChanges "$npm_ci"
+  else
+    ExpectChanges
+    ExpectSaid "setup: the linters of the docs tests are not installed, as answered"
+    ExpectNotSaid "32-bit"
+  fi
+done <<'CASES'
+y   yes
+n   no
+""  no
+CASES
 
 for kind in kernel qemu; do
   behaviour="with nothing missing ($kind runs i386 programs), nothing changes and nothing is asked"
