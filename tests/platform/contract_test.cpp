@@ -219,8 +219,10 @@ TEST_F(ContractTest, TheClientAreaIsWhatTheFrameOfTheStylesLeaves) {
 
 // Wine's own frames, which the stand-in copies: for the main window 3 pixels
 // a side with a caption of 19 above, and the frames of the styles a change
-// would likely reach for. Windows draws its own, so there the test is
-// skipped.
+// would likely reach for. A change of the main window's styles that changes
+// Wine's frame fails here, under Wine, until the stand-in (FrameFor in
+// platform/user.cpp) and this table give the new frame. Windows draws its
+// own frames, so there the test is skipped.
 TEST(WineFrameTest, AdjustWindowRectExGivesWinesFrames) {
   if (PlatformUnderTest() == Platform::kWindows)
     GTEST_SKIP() << "pins Wine's frame metrics, which the stand-in copies; Windows has its own";
@@ -232,17 +234,9 @@ TEST(WineFrameTest, AdjustWindowRectExGivesWinesFrames) {
     RECT adjusted;
   } cases[] = {
       {"the main window", MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE, {-3, -22, 3, 3}},
-      {"the main window with a menu",
-       MAIN_WINDOW_STYLE,
-       TRUE,
-       MAIN_WINDOW_EX_STYLE,
-       {-3, -41, 3, 3}},
-      {"a captioned window", MAIN_WINDOW_STYLE, FALSE, 0, {-3, -22, 3, 3}},
-      {"a sizing frame with a caption",
-       MAIN_WINDOW_STYLE | WS_THICKFRAME,
-       FALSE,
-       0,
-       {-4, -23, 4, 4}},
+      {"a caption", WS_CAPTION, FALSE, 0, {-3, -22, 3, 3}},
+      {"a caption and a menu", WS_CAPTION, TRUE, 0, {-3, -41, 3, 3}},
+      {"a caption and a sizing frame", WS_CAPTION | WS_THICKFRAME, FALSE, 0, {-4, -23, 4, 4}},
       {"a sizing frame alone", WS_THICKFRAME, FALSE, 0, {-3, -3, 3, 3}},
       {"a dialog frame alone", WS_DLGFRAME, FALSE, 0, {-3, -3, 3, 3}},
       {"a plain border", WS_BORDER, FALSE, 0, {-1, -1, 1, 1}},
