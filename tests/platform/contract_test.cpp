@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ DibBlits HowDibBlitsRun() {
       break;
   }
   return DibBlits::kEitherWay;
+}
+
+std::string RectText(const RECT& r) {
+  std::ostringstream text;
+  text << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+  return text.str();
 }
 
 // Bits a pixel of the display, which a bitmap compatible with it takes.
@@ -242,13 +249,19 @@ TEST(WineFrameTest, AdjustWindowRectExGivesWinesFrames) {
       {"a plain border", WS_BORDER, FALSE, 0, {-1, -1, 1, 1}},
       {"a child without a border", WS_CHILD | WS_VISIBLE, FALSE, 0, {0, 0, 0, 0}},
   };
+  // A rectangle away from the origin: the frame is added to where it lies.
+  const RECT client{10, 20, 110, 70};
   for (const auto& c : cases) {
-    RECT rect{10, 20, 110, 70};
+    RECT rect = client;
     ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, c.menu, c.exStyle)) << c.what;
-    EXPECT_EQ(rect.left, 10 + c.adjusted.left) << c.what;
-    EXPECT_EQ(rect.top, 20 + c.adjusted.top) << c.what;
-    EXPECT_EQ(rect.right, 110 + c.adjusted.right) << c.what;
-    EXPECT_EQ(rect.bottom, 70 + c.adjusted.bottom) << c.what;
+    const RECT frame{rect.left - client.left, rect.top - client.top, rect.right - client.right,
+                     rect.bottom - client.bottom};
+    EXPECT_TRUE(frame.left == c.adjusted.left && frame.top == c.adjusted.top &&
+                frame.right == c.adjusted.right && frame.bottom == c.adjusted.bottom)
+        << c.what << ": AdjustWindowRectEx gives " << RectText(frame) << ", and Wine's frame is "
+        << RectText(c.adjusted)
+        << " as this table and the stand-in (FrameFor in platform/user.cpp) "
+        << "hold it; where Wine's frame changed, both learn the new one";
   }
 }
 
