@@ -296,14 +296,16 @@ TEST_F(ColourContractTest, SetPixelVStoresTheColourOfAnRgbWord) {
 }
 
 // Right and bottom edges are exclusive; what lies outside the bitmap is cut.
+// The colour is the one the program fills its canvas with.
 TEST_F(ColourContractTest, FillRectFillsTheRectangleWithinTheBitmap) {
-  HBRUSH brush = CreateSolidBrush(0x00646464);
+  HBRUSH brush = CreateSolidBrush(CANVAS_BACKGROUND);
   const RECT area{-2, -2, 2, 3};
   FillRect(hdc, &area, brush);
   DeleteObject(brush);
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x)
-      EXPECT_EQ(GetPixel(hdc, x, y), x < 2 && y < 3 ? 0x00646464 : Pattern(x, y)) << x << ", " << y;
+      EXPECT_EQ(GetPixel(hdc, x, y), x < 2 && y < 3 ? CANVAS_BACKGROUND : Pattern(x, y))
+          << x << ", " << y;
 }
 
 // Source pixels beyond the source bitmap are not copied: the target keeps
