@@ -488,3 +488,12 @@ BOOL WINAPI GdiFlush(void) {
   RunBatch();
   return TRUE;
 }
+
+// Every context answers for the display, as under Wine: a memory context
+// too, whatever bitmap it holds.
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  const StandInCode standIn;
+  RecordCall(GDI32, "GetDeviceCaps", std::to_string(index));
+  if (DcOf(hdc) == nullptr) return 0;
+  return index == BITSPIXEL ? DISPLAY_BITS : 0;
+}

@@ -13,13 +13,17 @@
 namespace standin {
 namespace {
 
-// Frame metrics as Wine draws them: a dialog frame of 3 pixels on each side
-// and a caption of 19, so a 480 x 210 captioned window has a 474 x 185
-// client area. Maximised, the frame lies off the 1024 x 768 screen and the
-// client area fills the screen below the caption.
-constexpr LONG DIALOG_FRAME = 3;
-constexpr LONG THIN_BORDER = 1;
+// Frame metrics as Wine draws them, kept here and nowhere else:
+// AdjustWindowRectEx, window creation and maximising all work from them. A
+// dialog or sizing frame has an outer edge of 2 pixels a side; a sizing frame
+// adds a border of 1 to drag, and a dialog frame or a plain border an inner
+// border of 1. A caption takes 19 pixels above the client area, a menu bar
+// 19 more. The screen is the 1024 x 768 one that cmake/wine-run gives Wine.
+constexpr LONG OUTER_EDGE = 2;
+constexpr LONG SIZING_BORDER = 1;
+constexpr LONG INNER_BORDER = 1;
 constexpr LONG CAPTION = 19;
+constexpr LONG MENU_BAR = 19;
 constexpr LONG SCREEN_WIDTH = 1024;
 constexpr LONG SCREEN_HEIGHT = 768;
 
@@ -41,6 +45,7 @@ struct Window {
   RECT rect{};       // in the parent's client coordinates, or the screen's
   bool visible = false;
   bool maximised = false;
+  bool menuBar = false;  // a top-level window created with a menu
   PixelRows client;
   bool invalid = false;
   bool erase = false;
@@ -92,17 +97,23 @@ const WindowClass* FindClass(const char* name) {
   return nullptr;
 }
 
-LONG CaptionOf(const Window& window) {
-  return (window.style & WS_CAPTION) == WS_CAPTION ? CAPTION : 0;
+// The frame of a window of these styles: how far each edge of the window
+// lies beyond its client area.
+RECT FrameFor(DWORD style, DWORD exStyle, bool menuBar) {
+  const bool dialogFrame = (style & WS_DLGFRAME) != 0 || (exStyle & WS_EX_DLGMODALFRAME) != 0;
+  const bool sizingFrame = (style & WS_THICKFRAME) != 0;
+  LONG side = 0;
+  if (dialogFrame || sizingFrame) side += OUTER_EDGE;
+  if (sizingFrame) side += SIZING_BORDER;
+  if (dialogFrame || (style & WS_BORDER) != 0) side += INNER_BORDER;
+  LONG top = side;
+  if ((style & WS_CAPTION) == WS_CAPTION) top += CAPTION;
+  if (menuBar) top += MENU_BAR;
+  return {side, top, side, side};
 }
 
 RECT FrameOf(const Window& window) {
-  LONG side = 0;
-  if ((window.style & WS_DLGFRAME) != 0 || (window.exStyle & WS_EX_DLGMODALFRAME) != 0)
-    side = DIALOG_FRAME;
-  else if ((window.style & WS_BORDER) != 0)
-    side = THIN_BORDER;
-  return {side, side + CaptionOf(window), side, side};
+  return FrameFor(window.style, window.exStyle, window.menuBar);
 }
 
 void ResizeClient(Window& window, LONG width, LONG height) {
@@ -116,10 +127,19 @@ void ResizeClient(Window& window, LONG width, LONG height) {
   window.client = std::move(resized);
 }
 
-void ClientSizeFromRect(Window& window) {
+// The client area is what the frame leaves of the window's rectangle.
+void ClientSizeFromRect(Window& window, const RECT& rect) {
   const RECT frame = FrameOf(window);
-  ResizeClient(window, window.rect.right - window.rect.left - frame.left - frame.right,
-               window.rect.bottom - window.rect.top - frame.top - frame.bottom);
+  ResizeClient(window, rect.right - rect.left - frame.left - frame.right,
+               rect.bottom - rect.top - frame.top - frame.bottom);
+}
+
+// Maximised, a window's frame lies just off the screen on every side, and
+// its caption and menu bar on it: the client area fills the screen below
+// them.
+RECT MaximisedRect(const Window& window) {
+  const RECT frame = FrameOf(window);
+  return {-frame.left, -frame.bottom, SCREEN_WIDTH + frame.right, SCREEN_HEIGHT + frame.bottom};
 }
 
 void Invalidate(Window& window, const RECT& area, bool erase) {
@@ -205,11 +225,7 @@ void Place(HWND hwnd, int command) {
   const bool maximise = command == SW_MAXIMIZE;
   if (maximise != window.maximised) {
     window.maximised = maximise;
-    if (maximise) {
-      ResizeClient(window, SCREEN_WIDTH, SCREEN_HEIGHT - CaptionOf(window));
-    } else {
-      ClientSizeFromRect(window);
-    }
+    ClientSizeFromRect(window, maximise ? MaximisedRect(window) : window.rect);
     Send(hwnd, WM_SIZE, maximise ? SIZE_MAXIMIZED : SIZE_RESTORED,
          MAKELPARAM(window.client.width, window.client.height));
   }
@@ -401,8 +417,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   window->parent = hWndParent;
   window->id = child ? reinterpret_cast<INT_PTR>(hMenu) : 0;
   window->text = lpWindowName != nullptr ? lpWindowName : "";
+  window->menuBar = !child && hMenu != nullptr;
   window->rect = {X, Y, X + nWidth, Y + nHeight};
-  ClientSizeFromRect(*window);
+  ClientSizeFromRect(*window, window->rect);
   if ((dwStyle & WS_VISIBLE) != 0) {
     window->visible = true;
     InvalidateAll(*window);
@@ -414,6 +431,16 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     return Returns(mark, "CreateWindowExA", HWND{nullptr});
   }
   return Returns(mark, "CreateWindowExA", hwnd);
+}
+
+BOOL WINAPI AdjustWindowRectEx(RECT* lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+  const StandInCode standIn;
+  RecordCall(USER32, "AdjustWindowRectEx");
+  if (lpRect == nullptr) return FALSE;
+  const RECT frame = FrameFor(dwStyle, dwExStyle, bMenu != FALSE);
+  *lpRect = {lpRect->left - frame.left, lpRect->top - frame.top, lpRect->right + frame.right,
+             lpRect->bottom + frame.bottom};
+  return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {

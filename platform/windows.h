@@ -1,7 +1,7 @@
 // The stand-in for <windows.h>: only the types, constants and calls the
-// program uses, under Win32's names and with its values, for builds on
-// systems without Win32. Written from the published API; the behaviour
-// behind it is in the stand-in's sources and follows what Wine does.
+// program and its tests use, under Win32's names and with its values, for
+// builds on systems without Win32. Written from the published API; the
+// behaviour behind it is in the stand-in's sources and follows what Wine does.
 //
 // Sizes follow 64-bit Windows: LONG and DWORD are 32 bits, the pointer-sized
 // types are 64 bits, so the program meets the same conversions as there.
@@ -188,6 +188,7 @@ STANDIN_SHOW_COMMANDS(STANDIN_CONSTANT)
 #define CLR_INVALID 0xFFFFFFFF
 #define BI_RGB 0
 #define DIB_RGB_COLORS 0
+#define BITSPIXEL 12
 
 extern "C" {
 
@@ -200,6 +201,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                             int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                             HINSTANCE hInstance, LPVOID lpParam);
+BOOL WINAPI AdjustWindowRectEx(RECT* lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 BOOL WINAPI GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL WINAPI TranslateMessage(const MSG* lpMsg);
@@ -234,4 +236,5 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color);
 BOOL WINAPI GdiFlush(void);
+int WINAPI GetDeviceCaps(HDC hdc, int index);
 }

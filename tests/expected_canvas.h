@@ -7,13 +7,14 @@
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "window/layout.h"
 
-// A width x height canvas of grey with the w x h picture (row by row) drawn at
-// its corner, after the capture pass and, when `embossed`, one emboss pass.
+// A width x height canvas of the program's grey with the w x h picture (row
+// by row) drawn at its corner, after the capture pass and, when `embossed`, one emboss pass.
 inline MemorySurface ExpectedCanvas(const std::vector<ColourWord>& picture, std::int32_t w,
                                     std::int32_t h, std::int32_t width, std::int32_t height,
                                     bool embossed) {
-  MemorySurface canvas(width, height, PackRgb(100, 100, 100));
+  MemorySurface canvas(width, height, CANVAS_BACKGROUND);
   canvas.WriteBlock(0, 0, w, h, picture.data());
   ChannelPlane red{}, green{}, blue{};
   AllocatePlane(red, w, h);

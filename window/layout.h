@@ -21,6 +21,18 @@ inline constexpr DWORD MAIN_WINDOW_STYLE =
     WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD MAIN_WINDOW_EX_STYLE = WS_EX_DLGMODALFRAME;
 
+// The client area the system's frame leaves of the main window: what
+// GetClientRect gives once the window is made. The frame is the system's
+// (Windows draws a taller caption than Wine), so the system is asked for it.
+// The program itself asks GetClientRect; this is for its tests and tools,
+// which need the size before or without the window.
+inline RECT MainWindowClientRect() {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE);
+  return {0, 0, MAIN_WINDOW_WIDTH - (frame.right - frame.left),
+          MAIN_WINDOW_HEIGHT - (frame.bottom - frame.top)};
+}
+
 // The button, in client coordinates: BUTTON_GAP below the picture, whose
 // height is known only once the picture is loaded.
 inline constexpr std::int32_t BUTTON_LEFT = 170;

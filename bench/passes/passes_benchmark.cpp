@@ -51,12 +51,16 @@ ColourWord PictureColour(std::int32_t x, std::int32_t y) {
          0x00FFFFFFu;
 }
 
+// What lies around the picture. The passes take as long whatever it is, so
+// it is the benchmark's own, not the program's grey.
+constexpr ColourWord BACKGROUND = PackRgb(40, 80, 120);
+
 // A surface with room for the picture and its whole copy, the picture drawn
 // at its corner, and the planes filled once: nothing is allocated or touched
 // for the first time inside the timed loop.
 struct Scene {
   explicit Scene(PictureSize size)
-      : w(size.w), h(size.h), surface(2 * size.w + COPY_GAP + 1, size.h + 1, 0x00646464u) {
+      : w(size.w), h(size.h), surface(2 * size.w + COPY_GAP + 1, size.h + 1, BACKGROUND) {
     std::vector<ColourWord> row(static_cast<std::size_t>(w));
     for (std::int32_t y = 0; y < h; ++y) {
       for (std::int32_t x = 0; x < w; ++x)
@@ -87,7 +91,7 @@ void SetPixelCounter(benchmark::State& state, PictureSize size) {
 
 void MemcpyBaseline(benchmark::State& state, PictureSize size) {
   const auto words = static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h);
-  std::vector<ColourWord> from(words, 0x00646464u);
+  std::vector<ColourWord> from(words, BACKGROUND);
   std::vector<ColourWord> to(words, 0);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), words * sizeof(ColourWord));

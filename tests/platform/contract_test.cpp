@@ -1,20 +1,23 @@
 // What the program relies on from Win32, checked the same way against the
-// platform itself (under Wine) and against the stand-in: pixel access at and
-// beyond a bitmap's edge, fills and block copies, the format of a compatible
-// bitmap and what a monochrome one holds, a DIB section's memory against
-// single pixels and GdiFlush, the frame the main window gets, WM_CREATE inside
-// CreateWindowExA, and the erase and paint that InvalidateRect brings.
+// platform itself (under Wine, or on Windows) and against the stand-in: pixel
+// access at and beyond a bitmap's edge, fills and block copies, the format of
+// a compatible bitmap and what a monochrome one holds, a DIB section's memory
+// against single pixels and GdiFlush, the frame the main window gets,
+// WM_CREATE inside CreateWindowExA, and the erase and paint that
+// InvalidateRect brings. What only Wine does, and the stand-in copies, is
+// checked only where Wine or the stand-in is the platform under test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "window/layout.h"
 
 namespace {
 
 constexpr const char* CLASS_NAME = "ContractTest";
-constexpr DWORD MAIN_STYLE =
-    WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr COLORREF WHITE = 0x00FFFFFF;
 constexpr int WIDTH = 5;
 constexpr int HEIGHT = 4;
@@ -49,6 +52,20 @@ LRESULT CALLBACK ContractWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// The platform under test: the stand-in, Wine (whose ntdll exports
+// wine_get_version), or Windows itself.
+enum class Platform { kStandIn, kWine, kWindows };
+
+Platform PlatformUnderTest() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  const bool wine = ntdll != NULL && GetProcAddress(ntdll, "wine_get_version") != NULL;
+  return wine ? Platform::kWine : Platform::kWindows;
+#else
+  return Platform::kStandIn;
+#endif
+}
+
 // GDI may batch a BitBlt into or out of a DIB section until GdiFlush, and
 // what a platform shows before the flush differs: the stand-in always
 // batches it, so a program that touches the memory too early shows; Wine runs
@@ -56,12 +73,29 @@ LRESULT CALLBACK ContractWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 enum class DibBlits { kWaitForGdiFlush, kRunAtOnce, kEitherWay };
 
 DibBlits HowDibBlitsRun() {
-#ifdef _WIN32
-  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
-  return wine ? DibBlits::kRunAtOnce : DibBlits::kEitherWay;
-#else
-  return DibBlits::kWaitForGdiFlush;
-#endif
+  switch (PlatformUnderTest()) {
+    case Platform::kStandIn:
+      return DibBlits::kWaitForGdiFlush;
+    case Platform::kWine:
+      return DibBlits::kRunAtOnce;
+    case Platform::kWindows:
+      break;
+  }
+  return DibBlits::kEitherWay;
+}
+
+std::string RectText(const RECT& r) {
+  std::ostringstream text;
+  text << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+  return text.str();
+}
+
+// Bits a pixel of the display, which a bitmap compatible with it takes.
+int DisplayBitsPerPixel() {
+  HDC hdcScreen = GetDC(NULL);
+  const int bits = GetDeviceCaps(hdcScreen, BITSPIXEL);
+  ReleaseDC(NULL, hdcScreen);
+  return bits;
 }
 
 // Expects what the platform shows: waiting where blits through a DIB section
@@ -91,23 +125,27 @@ void Pump() {
     DispatchMessageA(&message);
 }
 
-// A window of the main window's styles and a memory context holding a
-// WIDTH x HEIGHT bitmap compatible with it, filled with Pattern.
+// A window of the main window's size and styles and a memory context holding
+// a WIDTH x HEIGHT bitmap compatible with it, filled with Pattern.
 class ContractTest : public testing::Test {
  protected:
+  // Once for the process: the suites derived from this one share the class.
   static void SetUpTestSuite() {
+    static bool registered = false;
+    if (registered) return;
     WNDCLASSA windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = ContractWndProc;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = CLASS_NAME;
     ASSERT_NE(RegisterClassA(&windowClass), 0);
+    registered = true;
   }
 
   void SetUp() override {
     events.clear();
-    hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME, CLASS_NAME, "Contract", MAIN_STYLE, 0, 0, 480, 210,
-                           NULL, NULL, NULL, NULL);
+    hwnd = CreateWindowExA(MAIN_WINDOW_EX_STYLE, CLASS_NAME, "Contract", MAIN_WINDOW_STYLE, 0, 0,
+                           MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, NULL, NULL, NULL, NULL);
     events.push_back("CreateWindowExA returned");
     ASSERT_NE(hwnd, nullptr);
     HDC hdcWindow = GetDC(hwnd);
@@ -161,20 +199,77 @@ class ContractTest : public testing::Test {
   HBITMAP hbm = NULL;
 };
 
-TEST_F(ContractTest, TheMainWindowStylesLeaveA474By185ClientArea) {
+// The tests below that compare colours need a display that holds every
+// colour as it was written, 8 bits a channel: 24 or 32 bits a pixel.
+class ColourContractTest : public ContractTest {
+ protected:
+  void SetUp() override {
+    ContractTest::SetUp();
+    if (HasFatalFailure()) return;
+    const int bits = DisplayBitsPerPixel();
+    if (bits < 24)
+      GTEST_SKIP() << "needs a display of 24 or 32 bits a pixel, and this one has " << bits;
+  }
+};
+
+// The client area is what the frame that AdjustWindowRectEx gives for the
+// main window's styles leaves of its size, whatever the platform's frame.
+TEST_F(ContractTest, TheClientAreaIsWhatTheFrameOfTheStylesLeaves) {
   RECT client;
-  GetClientRect(hwnd, &client);
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  const RECT expected = MainWindowClientRect();
   EXPECT_EQ(client.left, 0);
   EXPECT_EQ(client.top, 0);
-  EXPECT_EQ(client.right, 474);
-  EXPECT_EQ(client.bottom, 185);
+  EXPECT_EQ(client.right, expected.right);
+  EXPECT_EQ(client.bottom, expected.bottom);
+}
+
+// Wine's own frames, which the stand-in copies: for the main window 3 pixels
+// a side with a caption of 19 above, and the frames of the styles a change
+// would likely reach for. A change of the main window's styles that changes
+// Wine's frame fails here, under Wine, until the stand-in (FrameFor in
+// platform/user.cpp) and this table give the new frame. Windows draws its
+// own frames, so there the test is skipped.
+TEST(WineFrameTest, AdjustWindowRectExGivesWinesFrames) {
+  if (PlatformUnderTest() == Platform::kWindows)
+    GTEST_SKIP() << "pins Wine's frame metrics, which the stand-in copies; Windows has its own";
+  const struct {
+    const char* what;
+    DWORD style;
+    BOOL menu;
+    DWORD exStyle;
+    RECT adjusted;
+  } cases[] = {
+      {"the main window", MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE, {-3, -22, 3, 3}},
+      {"a caption", WS_CAPTION, FALSE, 0, {-3, -22, 3, 3}},
+      {"a caption and a menu", WS_CAPTION, TRUE, 0, {-3, -41, 3, 3}},
+      {"a caption and a sizing frame", WS_CAPTION | WS_THICKFRAME, FALSE, 0, {-4, -23, 4, 4}},
+      {"a sizing frame alone", WS_THICKFRAME, FALSE, 0, {-3, -3, 3, 3}},
+      {"a dialog frame alone", WS_DLGFRAME, FALSE, 0, {-3, -3, 3, 3}},
+      {"a plain border", WS_BORDER, FALSE, 0, {-1, -1, 1, 1}},
+      {"a child without a border", WS_CHILD | WS_VISIBLE, FALSE, 0, {0, 0, 0, 0}},
+  };
+  // A rectangle away from the origin: the frame is added to where it lies.
+  const RECT client{10, 20, 110, 70};
+  for (const auto& c : cases) {
+    RECT rect = client;
+    ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, c.menu, c.exStyle)) << c.what;
+    const RECT frame{rect.left - client.left, rect.top - client.top, rect.right - client.right,
+                     rect.bottom - client.bottom};
+    EXPECT_TRUE(frame.left == c.adjusted.left && frame.top == c.adjusted.top &&
+                frame.right == c.adjusted.right && frame.bottom == c.adjusted.bottom)
+        << c.what << ": AdjustWindowRectEx gives " << RectText(frame) << ", and Wine's frame is "
+        << RectText(c.adjusted)
+        << " as this table and the stand-in (FrameFor in platform/user.cpp) "
+        << "hold it; where Wine's frame changed, both learn the new one";
+  }
 }
 
 TEST_F(ContractTest, WmCreateArrivesInsideCreateWindowExA) {
   EXPECT_EQ(events, (std::vector<std::string>{"WM_CREATE", "CreateWindowExA returned"}));
 }
 
-TEST_F(ContractTest, OutsideTheBitmapReadsInvalidAndWritesNothing) {
+TEST_F(ColourContractTest, OutsideTheBitmapReadsInvalidAndWritesNothing) {
   const POINT outside[] = {{-1, 0}, {0, -1}, {WIDTH, 0}, {0, HEIGHT}, {WIDTH, HEIGHT}, {-1, -1}};
   for (const POINT& point : outside) {
     EXPECT_EQ(GetPixel(hdc, point.x, point.y), CLR_INVALID) << point.x << ", " << point.y;
@@ -185,7 +280,7 @@ TEST_F(ContractTest, OutsideTheBitmapReadsInvalidAndWritesNothing) {
 
 // The program writes only words with a clear high byte; the others are here
 // to pin down what the stand-in does with them.
-TEST_F(ContractTest, SetPixelVStoresTheColourOfAnRgbWord) {
+TEST_F(ColourContractTest, SetPixelVStoresTheColourOfAnRgbWord) {
   const struct {
     COLORREF written;
     COLORREF read;
@@ -201,19 +296,21 @@ TEST_F(ContractTest, SetPixelVStoresTheColourOfAnRgbWord) {
 }
 
 // Right and bottom edges are exclusive; what lies outside the bitmap is cut.
-TEST_F(ContractTest, FillRectFillsTheRectangleWithinTheBitmap) {
-  HBRUSH brush = CreateSolidBrush(0x00646464);
+// The colour is the one the program fills its canvas with.
+TEST_F(ColourContractTest, FillRectFillsTheRectangleWithinTheBitmap) {
+  HBRUSH brush = CreateSolidBrush(CANVAS_BACKGROUND);
   const RECT area{-2, -2, 2, 3};
   FillRect(hdc, &area, brush);
   DeleteObject(brush);
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x)
-      EXPECT_EQ(GetPixel(hdc, x, y), x < 2 && y < 3 ? 0x00646464 : Pattern(x, y)) << x << ", " << y;
+      EXPECT_EQ(GetPixel(hdc, x, y), x < 2 && y < 3 ? CANVAS_BACKGROUND : Pattern(x, y))
+          << x << ", " << y;
 }
 
 // Source pixels beyond the source bitmap are not copied: the target keeps
 // what it had there.
-TEST_F(ContractTest, BitBltCopiesTheSourcePixelsThatExist) {
+TEST_F(ColourContractTest, BitBltCopiesTheSourcePixelsThatExist) {
   HDC hdcTarget = CreateCompatibleDC(hdc);
   HBITMAP hbmTarget = CreateCompatibleBitmap(hdc, WIDTH, HEIGHT);
   SelectObject(hdcTarget, hbmTarget);
@@ -233,11 +330,12 @@ TEST_F(ContractTest, BitBltCopiesTheSourcePixelsThatExist) {
 }
 
 // A bitmap compatible with a window's context, or the screen's, has the
-// display's format (32 bits a pixel in the stand-in and on the display the
-// tests run on); one compatible with a memory context has the format of the
-// bitmap selected in it, so 1 bit a pixel for a fresh context, whose bitmap
-// is 1 x 1 monochrome.
+// display's format (32 bits a pixel in the stand-in, and under Wine on a
+// screen of 24 or 32); one compatible with a memory context has the format of
+// the bitmap selected in it, so 1 bit a pixel for a fresh context, whose
+// bitmap is 1 x 1 monochrome.
 TEST_F(ContractTest, CompatibleBitmapsTakeTheFormatOfTheirContext) {
+  const auto displayBits = static_cast<WORD>(DisplayBitsPerPixel());
   HDC hdcScreen = GetDC(NULL);
   HDC hdcWindow = GetDC(hwnd);
   HDC hdcFresh = CreateCompatibleDC(hdcWindow);
@@ -245,9 +343,9 @@ TEST_F(ContractTest, CompatibleBitmapsTakeTheFormatOfTheirContext) {
     const char* what;
     HDC hdcLike;
     WORD bitsPixel;
-  } cases[] = {{"the screen's context", hdcScreen, 32},
-               {"the window's context", hdcWindow, 32},
-               {"a memory context holding a display bitmap", hdc, 32},
+  } cases[] = {{"the screen's context", hdcScreen, displayBits},
+               {"the window's context", hdcWindow, displayBits},
+               {"a memory context holding a display bitmap", hdc, displayBits},
                {"a fresh memory context", hdcFresh, 1}};
   for (const auto& c : cases) {
     HBITMAP made = CreateCompatibleBitmap(c.hdcLike, 3, 2);
@@ -268,7 +366,7 @@ TEST_F(ContractTest, CompatibleBitmapsTakeTheFormatOfTheirContext) {
 // block copy from a colour bitmap keeps white, the source's background
 // colour, and makes every other colour black, however light. Copied to a
 // colour bitmap, its black and white stay black and white.
-TEST_F(ContractTest, MonochromeBitmapsHoldBlackAndWhite) {
+TEST_F(ColourContractTest, MonochromeBitmapsHoldBlackAndWhite) {
   HDC hdcMono = CreateCompatibleDC(hdc);
   HBITMAP hbmMono = CreateCompatibleBitmap(hdcMono, WIDTH, HEIGHT);
   SelectObject(hdcMono, hbmMono);
@@ -305,7 +403,7 @@ TEST_F(ContractTest, MonochromeBitmapsHoldBlackAndWhite) {
 // What BitBlt brings into a DIB section is in its memory after GdiFlush, row
 // after row, and what is written there after the flush goes out with the
 // next blit.
-TEST_F(ContractTest, DibSectionMemoryHoldsTheBlittedPixels) {
+TEST_F(ColourContractTest, DibSectionMemoryHoldsTheBlittedPixels) {
   const DibSection dib = CreateDibSection();
   ASSERT_NE(dib.pixels, nullptr);
   BitBlt(dib.hdc, 0, 0, WIDTH, HEIGHT, hdc, 0, 0, SRCCOPY);
@@ -323,7 +421,7 @@ TEST_F(ContractTest, DibSectionMemoryHoldsTheBlittedPixels) {
 // Before GdiFlush a blit into a DIB section may not have reached its memory,
 // and a blit out of it may not have read it yet: it reads the memory when it
 // runs, so what was written after it may go out instead.
-TEST_F(ContractTest, BlitsThroughADibSectionMayWaitForGdiFlush) {
+TEST_F(ColourContractTest, BlitsThroughADibSectionMayWaitForGdiFlush) {
   const DibSection dib = CreateDibSection();
   ASSERT_NE(dib.pixels, nullptr);
   RGBQUAD& pixel = dib.pixels[1 * WIDTH + 3];

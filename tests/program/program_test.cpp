@@ -2,7 +2,12 @@
 // its own for each test (AppState is zero only once per process), a script
 // plays the user, and checks made on the way end that process with
 // CHECK_FAILED. The expected pixels come from the picture core and the
-// bitmap file, independently of the stand-in's own decoding.
+// bitmap file, independently of the stand-in's own decoding; where things lie
+// comes from the program's layout, and the client size from the platform.
+//
+// A test asks the platform only inside a script step: a platform call before
+// WinMain would start the count of the program's storage, and the test's own
+// blocks would count as the program's.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,8 +34,6 @@ using standin::Failure;
 using standin::Step;
 
 constexpr int CHECK_FAILED = 97;
-constexpr LONG CLIENT_WIDTH = 474;  // the 480 x 210 window's client area
-constexpr LONG CLIENT_HEIGHT = 185;
 constexpr COLORREF WHITE = 0x00FFFFFF;
 
 void Require(bool ok, const std::string& what) {
@@ -90,22 +93,28 @@ Picture ReadInk() {
   return picture;
 }
 
-constexpr RECT ButtonRect(LONG pictureHeight) {
-  return {170, pictureHeight + 5, 310, pictureHeight + 32};
+std::string SizeText(LONG width, LONG height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string RectText(const RECT& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") to (" +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
 
 // What the main window's client area shows: the canvas (picture, copy or
 // embossed copy, grey) with the button over it.
 ClientPixels ExpectedWindow(bool embossed, bool withPicture = true) {
   const Picture picture = withPicture ? ReadInk() : Picture{0, 0, {}};
-  ClientPixels expected{CLIENT_WIDTH, CLIENT_HEIGHT,
-                        ExpectedCanvas(picture.pixels, picture.width, picture.height, CLIENT_WIDTH,
-                                       CLIENT_HEIGHT, embossed)
+  const RECT client = MainWindowClientRect();
+  ClientPixels expected{client.right, client.bottom,
+                        ExpectedCanvas(picture.pixels, picture.width, picture.height, client.right,
+                                       client.bottom, embossed)
                             .Pixels()};
   const RECT button = ButtonRect(picture.height);
   for (LONG y = button.top; y < button.bottom; ++y)
     for (LONG x = button.left; x < button.right; ++x)
-      expected.pixels[static_cast<std::size_t>(y * CLIENT_WIDTH + x)] = standin::BUTTON_FACE;
+      expected.pixels[static_cast<std::size_t>(y * client.right + x)] = standin::BUTTON_FACE;
   return expected;
 }
 
@@ -147,8 +156,14 @@ void RequireInOrder(const std::vector<std::string>& expected) {
   }
 }
 
+// Where the button is: the user clicks what they see.
+RECT ButtonShown() { return standin::ChildRect(appState.hwndButton); }
+
 // A click in the middle of the "Emboss image" button.
-void ClickButton() { standin::ClickAt(240, 166); }
+void ClickButton() {
+  const RECT button = ButtonShown();
+  standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+}
 
 // What a run in which nothing fails has done after the first paint and one
 // click: its record and the objects alive. A test compares its own run with
@@ -214,11 +229,11 @@ TEST(ProgramDeathTest, FirstPaintShowsPictureCopyGreyAndButton) {
   EXPECT_EXIT(RunProgram({[] {
                 Require(standin::IsShown(standin::MainWindow()), "the window is shown");
                 RequireShows(ExpectedWindow(false), "first paint");
-                const RECT button = standin::ChildRect(appState.hwndButton);
-                const RECT expected = ButtonRect(148);
+                const RECT button = ButtonShown();
+                const RECT expected = ButtonRect(ReadInk().height);
                 Require(button.left == expected.left && button.top == expected.top &&
                             button.right == expected.right && button.bottom == expected.bottom,
-                        "the button at (170, 153), 140 x 27");
+                        "the button at " + RectText(expected) + ", not " + RectText(button));
               }}),
               testing::ExitedWithCode(0), "");
 }
@@ -232,7 +247,14 @@ TEST(ProgramDeathTest, ClickEmbossesAndSecondClickChangesNothing) {
 // A press outside the button, or a press whose release falls outside it, is
 // no click.
 TEST(ProgramDeathTest, PressesBesideTheButtonDoNotEmboss) {
-  EXPECT_EXIT(RunProgram({[] { standin::ClickAt(169, 160); }, [] { standin::ClickAt(240, 180); },
+  EXPECT_EXIT(RunProgram({[] {
+                            const RECT button = ButtonShown();
+                            standin::ClickAt(button.left - 1, (button.top + button.bottom) / 2);
+                          },
+                          [] {
+                            const RECT button = ButtonShown();
+                            standin::ClickAt((button.left + button.right) / 2, button.bottom);
+                          },
                           [] { RequireShows(ExpectedWindow(false), "after presses beside"); }}),
               testing::ExitedWithCode(0), "");
 }
@@ -266,6 +288,8 @@ TEST(ProgramDeathTest, CommandTwoIsConsumedWithoutDefaultHandling) {
 // CreateWindowExA, before the window is shown.
 TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
   EXPECT_EXIT(RunProgram({[] {
+                const RECT client = MainWindowClientRect();
+                const Picture picture = ReadInk();
                 RequireInOrder({"RegisterClassA MinimalApp",
                                 "CreateWindowExA MinimalApp",
                                 "GetClientRect",
@@ -273,7 +297,7 @@ TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
                                 "GetDC",
                                 "CreateCompatibleDC",
                                 "CreateCompatibleDC",
-                                "CreateCompatibleBitmap 474x185",
+                                "CreateCompatibleBitmap " + SizeText(client.right, client.bottom),
                                 "ReleaseDC",
                                 "SelectObject",
                                 "CreateSolidBrush",
@@ -281,7 +305,7 @@ TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
                                 "DeleteObject",
                                 "GetObjectA",
                                 "SelectObject",
-                                "BitBlt 225x148",
+                                "BitBlt " + SizeText(picture.width, picture.height),
                                 "CreateWindowExA button",
                                 "storage 1",
                                 "storage 2",
@@ -312,6 +336,17 @@ TEST(ProgramDeathTest, CloseReleasesPlanesRedGreenBlueThenQuitsWithExitCodeZero)
       testing::ExitedWithCode(0), "");
 }
 
+// Maximised, the window's frame lies off the screen but for its caption, and
+// the client area fills the screen below that. The caption is what the frame
+// adds above the client area beyond the width of its sides.
+RECT MaximisedClientRect() {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE);
+  const LONG caption = -frame.top - frame.right;
+  const RECT screen = standin::ScreenRect();
+  return {0, 0, screen.right - screen.left, screen.bottom - screen.top - caption};
+}
+
 // The canvas keeps its creation size at the top-left; the rest of the
 // larger client area is the class's white.
 TEST(ProgramDeathTest, MaximisedShowsCanvasTopLeftAndWhiteElsewhere) {
@@ -320,7 +355,10 @@ TEST(ProgramDeathTest, MaximisedShowsCanvasTopLeftAndWhiteElsewhere) {
           {standin::MaximiseMainWindow,
            [] {
              const ClientPixels shown = standin::ReadClientPixels(standin::MainWindow());
-             Require(shown.width == 1024 && shown.height == 749, "maximised client area");
+             const RECT maximised = MaximisedClientRect();
+             Require(shown.width == maximised.right && shown.height == maximised.bottom,
+                     "maximised client area " + SizeText(shown.width, shown.height) + ", not " +
+                         SizeText(maximised.right, maximised.bottom));
              const ClientPixels canvas = ExpectedWindow(false);
              for (int y = 0; y < shown.height; ++y)
                for (int x = 0; x < shown.width; ++x) {
@@ -333,13 +371,21 @@ TEST(ProgramDeathTest, MaximisedShowsCanvasTopLeftAndWhiteElsewhere) {
       testing::ExitedWithCode(0), "");
 }
 
+// The cover lies over the picture, its copy and the button.
+RECT CoveredArea() {
+  const RECT client = MainWindowClientRect();
+  return {client.right / 5, client.bottom / 5, client.right * 9 / 10, client.bottom * 19 / 20};
+}
+
 TEST(ProgramDeathTest, CoveredAndUncoveredRepaintsUnchanged) {
-  const RECT area{100, 40, 420, 175};
-  EXPECT_EXIT(RunProgram({ClickButton, [area] { standin::Cover(area); },
+  EXPECT_EXIT(RunProgram({ClickButton, [] { standin::Cover(CoveredArea()); },
                           [] {
-                            Require(standin::ReadClientPixels(standin::MainWindow()).At(300, 100) ==
-                                        standin::COVER_COLOUR,
-                                    "the cover hides the window");
+                            const RECT area = CoveredArea();
+                            Require(
+                                standin::ReadClientPixels(standin::MainWindow())
+                                        .At((area.left + area.right) / 2,
+                                            (area.top + area.bottom) / 2) == standin::COVER_COLOUR,
+                                "the cover hides the window");
                             standin::Uncover();
                           },
                           [] { RequireShows(ExpectedWindow(true), "uncovered"); }}),
@@ -351,7 +397,7 @@ TEST(ProgramDeathTest, WithoutPictureCanvasIsGreyAndClickOnlyRepaints) {
                          {[] { RequireShows(ExpectedWindow(false, false), "no picture"); },
                           [] {
                             standin::ClearCalls();
-                            standin::ClickAt(175, 10);
+                            ClickButton();
                           },
                           [] {
                             Require(CountOf("BeginPaint") == 1, "the click repaints the window");
@@ -485,10 +531,11 @@ TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
                 Require(result == 0, "the command returns 0");
                 Require(standin::Calls().empty(), "no platform call is made");
                 const Picture picture = ReadInk();
+                const RECT client = MainWindowClientRect();
                 MemorySurface canvas = ExpectedCanvas(picture.pixels, picture.width, picture.height,
-                                                      CLIENT_WIDTH, CLIENT_HEIGHT, false);
-                for (int y = 0; y < CLIENT_HEIGHT; ++y)
-                  for (int x = 0; x < CLIENT_WIDTH; ++x)
+                                                      client.right, client.bottom, false);
+                for (int y = 0; y < client.bottom; ++y)
+                  for (int x = 0; x < client.right; ++x)
                     Require(GetPixel(appState.hdcCanvas, x, y) == canvas.Read(x, y),
                             "the canvas is unchanged at (" + std::to_string(x) + ", " +
                                 std::to_string(y) + ")");

@@ -10,6 +10,7 @@
 
 #include "picture/memory_surface.h"
 #include "window/canvas_surface.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(CanvasPassesTest, PassesDrawTheSamePixelsWithBlockAccessAsPixelByPixel) {
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < canvasWidth; ++x)
       SetPixelV(hdcBlock, x, y,
-                x < w ? picture[static_cast<std::size_t>(x + y * w)] : PackRgb(100, 100, 100));
+                x < w ? picture[static_cast<std::size_t>(x + y * w)] : CANVAS_BACKGROUND);
   BitBlt(hdcPixel, 0, 0, canvasWidth, h, hdcBlock, 0, 0, SRCCOPY);
 
   ChannelPlane planes[2][3]{};

@@ -42,10 +42,9 @@ class MainWindowTest : public testing::Test {
   }
 
   void SetUp() override {
-    hwnd =
-        CreateWindowExA(WS_EX_DLGMODALFRAME, TEST_CLASS, "Main window under test",
-                        WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-                        0, 0, 480, 210, NULL, NULL, appState.hInst, NULL);
+    hwnd = CreateWindowExA(MAIN_WINDOW_EX_STYLE, TEST_CLASS, "Main window under test",
+                           MAIN_WINDOW_STYLE, 0, 0, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, NULL,
+                           NULL, appState.hInst, NULL);
     ASSERT_NE(hwnd, nullptr);
     w = appState.pictureInfo.bmWidth;
     h = appState.pictureInfo.bmHeight;
@@ -88,12 +87,31 @@ TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
   RECT button;
   GetWindowRect(appState.hwndButton, &button);
   MapWindowPoints(NULL, hwnd, reinterpret_cast<POINT*>(&button), 2);
-  EXPECT_EQ(button.left, 170);
-  EXPECT_EQ(button.top, h + 5);
-  EXPECT_EQ(button.right - button.left, 140);
-  EXPECT_EQ(button.bottom - button.top, 27);
+  const RECT expected = ButtonRect(h);
+  EXPECT_EQ(button.left, expected.left);
+  EXPECT_EQ(button.top, expected.top);
+  EXPECT_EQ(button.right, expected.right);
+  EXPECT_EQ(button.bottom, expected.bottom);
   EXPECT_TRUE(appState.redPlane.allocated && appState.greenPlane.allocated &&
               appState.bluePlane.allocated);
+}
+
+// The client area is what the system's frame leaves of the window, and the
+// canvas is as large as it.
+TEST_F(MainWindowTest, TheCanvasHasTheClientAreasSize) {
+  RECT client;
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  const RECT expected = MainWindowClientRect();
+  EXPECT_EQ(client.right, expected.right);
+  EXPECT_EQ(client.bottom, expected.bottom);
+  EXPECT_EQ(appState.clientRect.right, client.right);
+  EXPECT_EQ(appState.clientRect.bottom, client.bottom);
+  BITMAP canvas{};
+  ASSERT_NE(GetObjectA(GetCurrentObject(appState.hdcCanvas, OBJ_BITMAP),
+                       static_cast<int>(sizeof canvas), &canvas),
+            0);
+  EXPECT_EQ(canvas.bmWidth, client.right);
+  EXPECT_EQ(canvas.bmHeight, client.bottom);
 }
 
 // GetObjectA fills the whole BITMAP the program keeps: 24 bytes in a 32-bit
