@@ -1133,7 +1133,10 @@ std::string PixelsText(const Rect& area) {
   std::vector<std::string> pixels;
   for (std::int32_t y = area.y; y < area.y + area.height; ++y)
     for (std::int32_t x = area.x; x < area.x + area.width; ++x)
-      pixels.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+      // Appended rather than added to a literal: GCC 12 at -O3 warns of an
+      // overlap in the inlined insert of "(" + std::string.
+      pixels.push_back(
+          std::string("(").append(std::to_string(x)).append(", ").append(std::to_string(y)) + ")");
   std::string text;
   for (std::size_t k = 0; k < pixels.size(); ++k)
     text += (k == 0 ? "" : k + 1 == pixels.size() ? " and " : ", ") + pixels[k];
