@@ -1384,7 +1384,9 @@ void CheckSpacing(const Figure& figure) {
            a.bottom + LINE_GAP <= b.top || b.bottom + LINE_GAP <= a.top;
   };
   const auto fail = [&](const std::string& what) {
-    Fail(figure.name + ": " + what + "; move them apart");
+    Fail(figure.name + ": " + what +
+         "; move them apart (a control's text and place are the program's: OnCreate and "
+         "window/layout.h)");
   };
   for (std::size_t k = 0; k < figure.texts.size(); ++k) {
     const Box& text = figure.texts[k];
