@@ -234,6 +234,20 @@ TEST(ProgramDeathTest, FirstPaintShowsPictureCopyGreyAndButton) {
                 Require(button.left == expected.left && button.top == expected.top &&
                             button.right == expected.right && button.bottom == expected.bottom,
                         "the button at " + RectText(expected) + ", not " + RectText(button));
+                // A class the stand-in does not know makes no window, and no
+                // pixel would show that the control is missing.
+                const std::ptrdiff_t asked = std::count_if(
+                    standin::Calls().begin(), standin::Calls().end(), [](const std::string& entry) {
+                      return entry.rfind("CreateWindowExA ", 0) == 0 &&
+                             entry.rfind("CreateWindowExA returns ", 0) != 0 &&
+                             entry != "CreateWindowExA MinimalApp";
+                    });
+                const auto made =
+                    static_cast<std::ptrdiff_t>(standin::Children(standin::MainWindow()).size());
+                Require(made == asked,
+                        "the program asked for " + std::to_string(asked) +
+                            " child window(s) and has " + std::to_string(made) +
+                            ": does the stand-in know each class (platform/user.cpp)?");
               }}),
               testing::ExitedWithCode(0), "");
 }
