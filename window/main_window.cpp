@@ -45,11 +45,13 @@ LRESULT OnPaint(HWND hwnd) {
   return 0;
 }
 
-// The canvas outlives the window; only the planes go.
+// The canvas outlives the window; only the planes go. Another program may
+// send WM_DESTROY again before the quit message ends the loop: planes already
+// released are left alone, since releasing one twice is a fatal error.
 LRESULT OnDestroy() {
-  ReleasePlane(appState.redPlane);
-  ReleasePlane(appState.greenPlane);
-  ReleasePlane(appState.bluePlane);
+  if (appState.redPlane.allocated) ReleasePlane(appState.redPlane);
+  if (appState.greenPlane.allocated) ReleasePlane(appState.greenPlane);
+  if (appState.bluePlane.allocated) ReleasePlane(appState.bluePlane);
   PostQuitMessage(0);
   return 0;
 }

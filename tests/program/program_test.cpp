@@ -557,6 +557,19 @@ TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
               testing::ExitedWithCode(0), "");
 }
 
+// Another program may send WM_DESTROY to the window again, before the quit
+// message ends the loop; releasing the planes twice would be fatal.
+TEST(ProgramDeathTest, ASecondDestroyReleasesNothingAndTheRunEndsWithZero) {
+  EXPECT_EXIT(RunProgram({[] {
+                HWND hwnd = standin::MainWindow();
+                DefWindowProcA(hwnd, WM_CLOSE, 0, 0);
+                Require(!appState.redPlane.allocated, "the planes are released");
+                Require(MainWndProc(hwnd, WM_DESTROY, 0, 0) == 0,
+                        "the second WM_DESTROY returns 0");
+              }}),
+              testing::ExitedWithCode(0), "");
+}
+
 TEST(ProgramDeathTest, GetMessageFailureEndsWinMainWithoutLooping) {
   EXPECT_EXIT(RunProgram(Failure::kGetMessage, {},
                          [](int result) {
