@@ -6,9 +6,9 @@
 // GDI may batch drawing calls, and Windows documents that a program must call
 // GdiFlush before it touches the memory of a DIB section (a bitmap whose
 // pixels the program addresses directly) that a call may still be drawing
-// into or reading from. Wine never batches; the stand-in always batches a
-// BitBlt into or out of a DIB section's context, so that touching the memory
-// too early shows: see the batch below.
+// into or reading from. Wine never batches; the stand-in batches every BitBlt
+// into or out of a DIB section's context that does not fail and copies
+// something, so that touching the memory too early shows: see the batch below.
 #include <algorithm>
 #include <cctype>
 #include <cstring>

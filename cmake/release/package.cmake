@@ -2,10 +2,10 @@
 # cpack into emboss-sample-<version>-win32.zip in the build folder, with
 # emboss-sample-<version>-win32.zip.sha256 beside it (sha256sum's format).
 #
-# The same commit gives the same bytes wherever and whenever it is built. The
-# MinGW presets keep the build path and the link time out of emboss.exe; here
-# the zip gets fixed permissions and order, and cpack_options.cmake fixes its
-# times.
+# Built with the same tools, the same commit gives the same bytes wherever and
+# whenever it is built. The MinGW presets keep the build path and the link
+# time out of emboss.exe; here the zip gets fixed permissions and order, and
+# cpack_options.cmake fixes its times.
 set(EMBOSS_PACKAGE_NAME emboss-sample-${PROJECT_VERSION}-win32)
 
 # The two texts as a Windows user's editor expects them: with CR LF line ends.
