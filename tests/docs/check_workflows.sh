@@ -48,21 +48,25 @@ presets=$(node -e '
 # Prints "LINE: PROBLEM" for each preset WORKFLOW names that is not there, and
 # each runner image it leaves to "-latest". Which kind of preset a command
 # takes is told by the command: cmake --workflow, cmake --build, ctest,
-# cpack, or else a configure.
+# cpack, or else a configure. A line may hold several commands, joined by
+# &&, || or ;, and each is read on its own.
 PresetsAndImages() {
-  local number line name kind
+  local number line command name kind
   while IFS=: read -r number line; do
-    case $line in
-      *"cmake --workflow"*) kind=workflow ;;
-      *"cmake --build"*) kind=build ;;
-      *ctest*) kind="test" ;;
-      *cpack*) kind=package ;;
-      *) kind=configure ;;
-    esac
-    while read -r name; do
-      grep -qxF -- "$kind $name" <<<"$presets" ||
-        echo "$number: names the $kind preset \"$name\", which CMakePresets.json does not have"
-    done < <(grep -oE -- '--preset[= ]+[A-Za-z0-9_.-]+' <<<"$line" | sed -E 's/--preset[= ]+//')
+    while read -r command; do
+      case $command in
+        *"cmake --workflow"*) kind=workflow ;;
+        *"cmake --build"*) kind=build ;;
+        *ctest*) kind="test" ;;
+        *cpack*) kind=package ;;
+        *) kind=configure ;;
+      esac
+      while read -r name; do
+        grep -qxF -- "$kind $name" <<<"$presets" ||
+          echo "$number: names the $kind preset \"$name\", which CMakePresets.json does not have"
+      done < <(grep -oE -- '--preset[= ]+[A-Za-z0-9_.-]+' <<<"$command" |
+        sed -E 's/--preset[= ]+//')
+    done < <(sed -E 's/&&|\|\||;/\n/g' <<<"$line")
   done < <(grep -n -- '--preset' "$1" || true)
   grep -nE 'runs-on:.*-latest' "$1" |
     sed -E 's/^([0-9]+):.*runs-on:[[:space:]]*(.*)$/\1: runs on \2; name the image, such as windows-2022/' ||

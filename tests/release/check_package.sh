@@ -17,7 +17,8 @@ tested=$3
 licence=$4
 
 if [ ! -e "$zip" ]; then
-  echo "no release package $zip: cmake --workflow --preset release makes it" >&2
+  echo "no release package $zip: cmake --preset release && cmake --build --preset release" \
+    "makes it" >&2
   exit 77
 fi
 

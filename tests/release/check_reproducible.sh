@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release twice from one commit, with `cmake --workflow --preset
-# release`, and compares the bytes of the zips and of their checksum files.
+# Builds the release twice from one commit, with `cmake --preset release` and
+# `cmake --build --preset release`, and compares the bytes of the zips and of
+# their checksum files.
 # The two builds differ in all that must not matter: the folder (its path, the
 # length of the path, and a space in it, as under C:/Users/<a name>), the time
 # they run at, the time zone, the umask and the locale. The zip's entries must also carry the commit's time, as the
@@ -33,9 +34,8 @@ Build() {
   git clone --quiet --shared --no-checkout . "$folder"
   git -C "$folder" checkout --quiet --detach "$commit"
   echo "check_reproducible: building the release in $folder (TZ=$2, umask $3, LC_ALL=$4)"
-  if ! (cd "$folder" && umask "$3" &&
-    env -u SOURCE_DATE_EPOCH TZ="$2" LC_ALL="$4" cmake --workflow --preset release) \
-    >"$folder.log" 2>&1; then
+  if ! (cd "$folder" && umask "$3" && unset SOURCE_DATE_EPOCH && export TZ="$2" LC_ALL="$4" &&
+    cmake --preset release && cmake --build --preset release) >"$folder.log" 2>&1; then
     echo "FAIL: the release build in $folder failed; the end of $folder.log:" >&2
     tail -n 30 "$folder.log" >&2
     exit 1
