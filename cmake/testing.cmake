@@ -24,6 +24,11 @@ function(emboss_warnings target)
   set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${EMBOSS_WARNINGS_AS_ERRORS})
 endfunction()
 
+# The tests that show windows on the desktop hold this lock, so that ctest -j
+# runs them one at a time: a window of one could cover another's, or take the
+# foreground from it, and the end-to-end test then skips.
+set(EMBOSS_DESKTOP_LOCK desktop)
+
 # A test that cannot run on this machine is still listed, so that nothing
 # it checks is passed over unseen: ctest reports it as skipped, never as
 # passed, and its output (ctest -V) says why. Whoever skips it says why at

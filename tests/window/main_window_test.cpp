@@ -62,7 +62,24 @@ class MainWindowTest : public testing::Test {
   std::int32_t h = 0;
 };
 
-TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
+// The tests below compare the canvas with colours they compute, so they need
+// a display that holds every colour as it was written, 8 bits a channel: the
+// canvas is compatible with the display, and one of 16 bits a pixel rounds
+// the colours it holds.
+class MainWindowColourTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    HDC hdcScreen = GetDC(NULL);
+    const int bits = GetDeviceCaps(hdcScreen, BITSPIXEL);
+    ReleaseDC(NULL, hdcScreen);
+    if (bits < 24)
+      GTEST_SKIP() << "needs a display of 24 or 32 bits a pixel, and this one has " << bits;
+  }
+};
+
+TEST_F(MainWindowColourTest, CreationDrawsThePictureAndItsCopy) {
   ASSERT_EQ(w, 225);
   ASSERT_EQ(h, 148);
   for (std::int32_t y = 0; y <= h + 1; ++y)
@@ -79,7 +96,9 @@ TEST_F(MainWindowTest, CreationDrawsThePictureItsCopyAndTheButton) {
       }
       ASSERT_EQ(GetPixel(appState.hdcCanvas, x, y), expected) << "pixel (" << x << ", " << y << ")";
     }
+}
 
+TEST_F(MainWindowTest, CreationMakesTheButtonAndThePlanes) {
   char caption[32] = "";
   GetWindowTextA(appState.hwndButton, caption, sizeof caption);
   EXPECT_STREQ(caption, "Emboss image");
@@ -128,7 +147,7 @@ TEST_F(MainWindowTest, GetObjectFillsTheWholePictureRecord) {
   EXPECT_EQ(appState.pictureInfo.bmBitsPixel, info.bmBitsPixel);
 }
 
-TEST_F(MainWindowTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
+TEST_F(MainWindowColourTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
   const std::vector<ColourWord> captured = CanvasPixels();
   const std::int32_t stride = appState.clientRect.right;
   auto capturedAt = [&](std::int32_t x, std::int32_t y) {
