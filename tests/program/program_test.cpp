@@ -440,7 +440,7 @@ TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
   for (const int plane : {1, 2, 3}) {
     EXPECT_EXIT(
         {
-          standin::OnExitProcess([] {
+          standin::OnExitProcess([](UINT) {
             Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
             Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
             Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
