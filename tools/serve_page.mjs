@@ -1,6 +1,7 @@
 // Serves the built page (a folder) on this machine only, at 127.0.0.1, and
 // prints its address as its first line of output. The port is the one asked
-// for, or any free one with --port 0; the server runs until it is stopped.
+// for, or any free one with --port 0 or where the one asked for is taken; the
+// server runs until it is stopped.
 //
 //   node serve_page.mjs FOLDER [--port N]
 import { createReadStream, statSync } from "node:fs";
@@ -25,11 +26,21 @@ const TYPES = {
   ".md": "text/plain; charset=utf-8",
 };
 
+// The file a request names inside the folder, or null.
+function FileOf(request) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+  } catch {
+    return null;
+  }
+  const file = normalize(join(root, path));
+  if (file !== root && !file.startsWith(root + sep)) return null;
+  return path.endsWith("/") ? join(file, "index.html") : file;
+}
+
 const server = createServer((request, response) => {
-  const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-  let file = normalize(join(root, path));
-  if (file !== root && !file.startsWith(root + sep)) file = null;
-  else if (path.endsWith("/")) file = join(file, "index.html");
+  const file = FileOf(request);
   let size = null;
   try {
     if (file !== null && statSync(file).isFile()) size = statSync(file).size;
@@ -48,6 +59,9 @@ const server = createServer((request, response) => {
   if (request.method === "HEAD") response.end();
   else createReadStream(file).pipe(response);
 });
-server.listen(port, "127.0.0.1", () => {
-  console.log(`http://127.0.0.1:${server.address().port}/`);
+server.on("error", (error) => {
+  if (error.code !== "EADDRINUSE" || port === 0) throw error;
+  server.listen(0, "127.0.0.1");
 });
+server.on("listening", () => console.log(`http://127.0.0.1:${server.address().port}/`));
+server.listen(port, "127.0.0.1");
