@@ -60,6 +60,7 @@ EM_ASYNC_JS(int, JsNextAction, (int* x, int* y), {
 EM_ASYNC_JS(void, JsMessageBox, (const char* caption, const char* text, const char* icon), {
   await Module.host.messageBox(UTF8ToString(caption), UTF8ToString(text), UTF8ToString(icon));
 });
+// JavaScript gets the code as a signed number: >>> 0 gives it back whole.
 EM_JS(void, JsExit, (unsigned int code), { Module.host.exit(code >>> 0); });
 
 namespace {
@@ -69,7 +70,8 @@ constexpr int CLICK = 1;
 constexpr int CLOSE = 2;
 
 // The failures a reader can make happen in a fresh run, with the words the
-// page shows. The first block of the program's storage is the red plane.
+// page shows (the guide's, section 7). The first block of the program's
+// storage is the red plane.
 struct FailureChoice {
   standin::Failure failure;
   const char* label;
@@ -77,10 +79,10 @@ struct FailureChoice {
 constexpr FailureChoice FAILURE_CHOICES[] = {
     {standin::Failure::kStorage, "a plane cannot be allocated"},
     {standin::Failure::kRegisterClass, "the window class cannot be registered"},
-    {standin::Failure::kMissingPicture, "the picture is missing"},
+    {standin::Failure::kMissingPicture, "the picture cannot be loaded"},
     {standin::Failure::kCreateMainWindow, "the main window cannot be created"},
     {standin::Failure::kGetMessage, "GetMessageA fails"},
-    {standin::Failure::kCreateDIBSection, "the canvas's block copies cannot start"},
+    {standin::Failure::kCreateDIBSection, "a step of the block copies fails"},
 };
 
 // The names the page gives messages and the values they carry, from the
@@ -156,6 +158,7 @@ void PlayTheReader() {
 
 void ShowMessageBox(const std::string& caption, const std::string& text, UINT type) {
   PublishRecord();
+  PublishWindow();
   JsMessageBox(caption.c_str(), text.c_str(), (type & MB_ICONMASK) == MB_ICONHAND ? "stop" : "");
 }
 
