@@ -2,7 +2,7 @@
 // the program's own sources), shows what its window shows, hands it what the
 // reader does, and shows the stand-in's record as it grows.
 import createEmboss from "./emboss.js";
-import links from "./guide-links.js";
+import links, { guideUrl } from "./guide-links.js";
 import { Names, Record, View } from "./record.js";
 
 const $ = (id) => document.getElementById(id);
@@ -287,6 +287,7 @@ $("canvas").addEventListener("click", (event) => {
 $("close-box").addEventListener("click", (event) =>
   act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
 );
+$("guide").href = guideUrl;
 $("restart").addEventListener("click", start);
 $("start-again").addEventListener("click", start);
 $("failure").addEventListener("change", start);

@@ -39,7 +39,7 @@ export class Names {
   }
 }
 
-function Node(index, text, library) {
+function makeNode(index, text, library) {
   const words = text.split(" ");
   const kind =
     words[1] === "gets"
@@ -73,7 +73,7 @@ export class Record {
       this.close(words[0], words.slice(2).join(" "), index);
       return;
     }
-    const node = Node(index, text, library);
+    const node = makeNode(index, text, library);
     if (node.kind === "message") this.openCallBefore();
     this.append(this.top(), node);
     if (node.kind === "message") this.stack.push(node);
@@ -131,7 +131,7 @@ export class Record {
         this.stack.pop();
         continue;
       }
-      const stray = Node(index, `${name} returns ${result}`, null);
+      const stray = makeNode(index, `${name} returns ${result}`, null);
       stray.kind = "stray";
       this.append(top, stray);
       return;
@@ -139,14 +139,17 @@ export class Record {
   }
 
   // The nodes of a group: those that start in it and whose parent started
-  // earlier, each with the parent it lies in, and the earlier calls that
-  // return in it.
+  // earlier, and the earlier calls that return in it. Children come in the
+  // order of the record, and a node that returned before the group holds
+  // nothing of it.
   groupNodes(group) {
     const end = this.groupEnd(group);
     const inGroup = (index) => index >= group.start && index < end;
     const found = [];
     const visit = (node) => {
       for (const child of node.children) {
+        if (child.index >= end) break;
+        if (child.closeIndex >= 0 && child.closeIndex < group.start) continue;
         if (inGroup(child.index) && !inGroup(node.index)) found.push({ node: child, at: child.index });
         else if (!inGroup(child.index) && inGroup(child.closeIndex))
           found.push({ node: child, at: child.closeIndex, returnOnly: true });
@@ -169,8 +172,11 @@ export class Record {
   // The calls and messages a node lies inside, outermost first.
   ancestors(node) {
     const chain = [];
-    for (let parent = this.parentOf(node); parent && parent !== this.root; )
-      (chain.unshift(parent), (parent = this.parentOf(parent)));
+    let parent = this.parentOf(node);
+    while (parent && parent !== this.root) {
+      chain.unshift(parent);
+      parent = this.parentOf(parent);
+    }
     return chain;
   }
 }
@@ -279,7 +285,7 @@ export class View {
         ),
       );
     } else if (node.kind === "fails") {
-      item.append(element("div", "entry fails", "(fails): the failure asked for happens here"));
+      item.append(element("div", "entry fails", "(fails): here is the failure you chose"));
     } else if (node.kind === "storage" || node.kind === "stray") {
       item.append(element("div", "entry", node.text));
     } else {
@@ -304,8 +310,8 @@ export class View {
   }
 
   // ---- Messages only: the messages the program's window procedure gets,
-  // and those a control's own procedure gets from the queue, each inside the
-  // message during whose handling it came.
+  // and those the queue hands to a control, whose own procedure is the
+  // system's; each inside the message during whose handling it came.
 
   // The dispatch of a message to a control: its own procedure is the system's,
   // and records nothing.
@@ -354,7 +360,7 @@ export class View {
           "div",
           "entry",
           this.name(this.names.message(Number(node.words[1]))),
-          element("span", "where", ` (from the queue, to ${target}'s own procedure)`),
+          element("span", "where", ` (from the queue, to ${target})`),
         ),
       );
     }
