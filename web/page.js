@@ -23,7 +23,9 @@ let compiled = null;
 function instantiateWasm(imports, receive) {
   compiled ??= WebAssembly.compileStreaming(fetch(new URL("emboss.wasm", import.meta.url)));
   compiled
-    .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+    .then((module) =>
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
+    )
     .catch((error) => fail(error));
   return {};
 }
@@ -76,18 +78,42 @@ function drawWindow(run) {
   const pixels = new Uint8ClampedArray(frame.rgba.buffer, frame.rgba.byteOffset, frame.rgba.length);
   canvas.getContext("2d").putImageData(new ImageData(pixels, frame.width, frame.height), 0, 0);
   $("caption").textContent = frame.caption;
-  for (const old of client.querySelectorAll(".child")) old.remove();
-  for (const child of run.children) client.append(childControl(run, child));
+  // A control that is still there stays, and keeps the focus.
+  const left = new Map([...client.querySelectorAll(".child")].map((old) => [old.dataset.key, old]));
+  for (const child of run.children) {
+    const key = `${child.handle} ${child.className} ${child.text}`;
+    let control = left.get(key);
+    if (control && control.run === run) left.delete(key);
+    else client.append((control = childControl(run, child, key)));
+    place(control, child);
+  }
+  for (const gone of left.values()) gone.remove();
 }
 
-// A child window as a control of the page, where the program placed it: a
-// button for the class "button"; any other class as a labelled box.
-function childControl(run, child) {
+// A child window as a control of the page: a button for the class "button";
+// any other class as a labelled box.
+function childControl(run, child, key) {
   const isButton = child.className.toLowerCase() === "button";
   const control = document.createElement(isButton ? "button" : "div");
   control.className = "child";
   control.textContent = isButton ? child.text : `${child.className} “${child.text}”`;
-  control.dataset.handle = child.handle;
+  control.dataset.key = key;
+  control.run = run;
+  if (isButton) {
+    control.type = "button";
+    control.addEventListener("click", (event) =>
+      act(run, { kind: CLICK, ...pointIn(event, control, control.place) }, event, {
+        title: `You click the button “${child.text}”`,
+        target: `button “${child.text}”`,
+      }),
+    );
+  }
+  return control;
+}
+
+// Where the program placed a child window, in its parent's client area.
+function place(control, child) {
+  control.place = child;
   for (const [name, value] of Object.entries({
     left: child.left,
     top: child.top,
@@ -95,16 +121,6 @@ function childControl(run, child) {
     height: child.bottom - child.top,
   }))
     control.style.setProperty(`--${name}`, value);
-  if (isButton) {
-    control.type = "button";
-    control.addEventListener("click", (event) =>
-      act(run, { kind: CLICK, ...pointIn(event, control, child) }, event, {
-        title: `You click the button “${child.text}”`,
-        target: `button “${child.text}”`,
-      }),
-    );
-  }
-  return control;
 }
 
 // Where an event points, in the client coordinates of the program's window;

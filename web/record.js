@@ -150,7 +150,8 @@ export class Record {
       for (const child of node.children) {
         if (child.index >= end) break;
         if (child.closeIndex >= 0 && child.closeIndex < group.start) continue;
-        if (inGroup(child.index) && !inGroup(node.index)) found.push({ node: child, at: child.index });
+        if (inGroup(child.index) && !inGroup(node.index))
+          found.push({ node: child, at: child.index });
         else if (!inGroup(child.index) && inGroup(child.closeIndex))
           found.push({ node: child, at: child.closeIndex, returnOnly: true });
         visit(child);
@@ -409,8 +410,8 @@ export class View {
         list.append(...[this.context(node), this.callItem(node)].filter(Boolean));
         continue;
       }
-      const messages =
-        node.kind === "message" || this.isControlDispatch(node) ? [node] : this.messagesWithin(node);
+      const isMessage = node.kind === "message" || this.isControlDispatch(node);
+      const messages = isMessage ? [node] : this.messagesWithin(node);
       if (messages.length) list.append(...[this.context(node)].filter(Boolean));
       for (const message of messages) list.append(this.messageItem(message, group));
     }

@@ -123,8 +123,9 @@ try {
   await page.click("button.child");
   await waitForState(page, "waiting", 2);
   await holdCanvas(page, expected.embossed, "after a click on the button");
-  const names = await page.$$eval("#groups > .group:last-child .message > .entry > .name", (found) =>
-    found.map((name) => name.textContent),
+  const names = await page.$$eval(
+    "#groups > .group:last-child .message > .entry > .name",
+    (found) => found.map((name) => name.textContent),
   );
   const command = names.indexOf("WM_COMMAND");
   check(
