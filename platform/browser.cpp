@@ -13,7 +13,8 @@
 // when the reader acts, on the page's own thread. A worker could block for
 // real, in Atomics.wait, but only on a SharedArrayBuffer, which a page has
 // only when its server sends the cross-origin isolation headers (COOP and
-// COEP); GitHub Pages sends no headers of a site's choosing.
+// COEP). GitHub Pages sends no headers of a site's choosing; a service worker
+// could add them, but only from a page's second load on.
 #include <emscripten.h>
 
 #include <cstddef>
