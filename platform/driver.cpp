@@ -21,7 +21,7 @@ std::size_t nextStep = 0;
 std::vector<std::string> calls;
 std::size_t clearings = 0;
 std::map<std::string, const char*, std::less<>> libraries;
-std::function<void()> exitHook;
+std::function<void(UINT)> exitHook;
 std::map<const void*, int> storageBlocks;
 int lastStorageBlock = 0;
 // How deep in the stand-in's own code the process is; whether the program has
@@ -93,7 +93,7 @@ bool RunNextStep() {
   return true;
 }
 
-void OnExitProcess(std::function<void()> hook) { exitHook = std::move(hook); }
+void OnExitProcess(std::function<void(UINT exitCode)> hook) { exitHook = std::move(hook); }
 
 std::optional<ChildRun> RunInOwnProcess(const std::function<void(int out)>& body) {
   int ends[2];
@@ -174,7 +174,7 @@ using namespace standin;
 void WINAPI ExitProcess(UINT uExitCode) {
   const StandInCode standIn;
   RecordCall(KERNEL32, "ExitProcess", std::to_string(uExitCode));
-  if (exitHook) exitHook();
+  if (exitHook) exitHook(uExitCode);
   std::fflush(nullptr);
   // A POSIX exit status keeps the low byte of the code.
   std::exit(static_cast<int>(uExitCode));

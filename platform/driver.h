@@ -40,8 +40,14 @@ using Step = std::function<void()>;
 void SetScript(std::vector<Step> steps);
 inline constexpr int SCRIPT_ENDED = 98;
 
-// Runs when the program calls ExitProcess, before the process ends.
-void OnExitProcess(std::function<void()> hook);
+// Runs when the program calls ExitProcess, before the process ends, with the
+// exit code whole (a POSIX exit status keeps only its low byte).
+void OnExitProcess(std::function<void(UINT exitCode)> hook);
+
+// Runs while the program's message box is shown: the user then presses OK.
+// Without it the box is only recorded and written to standard error.
+void OnMessageBox(
+    std::function<void(const std::string& caption, const std::string& text, UINT type)> hook);
 
 // A process runs the program once (AppState is zero only once), so a test or
 // a tool that needs a run of its own makes it in a child process. `body` runs

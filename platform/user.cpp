@@ -74,6 +74,7 @@ bool quitPosted = false;
 int quitCode = 0;
 bool closedForScript = false;
 RECT covered{};
+std::function<void(const std::string&, const std::string&, UINT)> messageBoxHook;
 
 std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
@@ -378,6 +379,11 @@ std::string WindowText(HWND hwnd) {
 
 RECT ScreenRect() { return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
 
+void OnMessageBox(
+    std::function<void(const std::string& caption, const std::string& text, UINT type)> hook) {
+  messageBoxHook = std::move(hook);
+}
+
 }  // namespace standin
 
 using namespace standin;
@@ -646,12 +652,15 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
                                                            : nullptr;
 }
 
-// Recorded and written to standard error, never shown: the user presses OK.
+// Recorded and written to standard error; shown only to a host that asked to
+// show it (OnMessageBox). The user presses OK.
 int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   const StandInCode standIn;
-  const std::string box = std::to_string(uType) + " " + (lpCaption != nullptr ? lpCaption : "") +
-                          ": " + (lpText != nullptr ? lpText : "");
+  const std::string caption = lpCaption != nullptr ? lpCaption : "";
+  const std::string text = lpText != nullptr ? lpText : "";
+  const std::string box = std::to_string(uType) + " " + caption + ": " + text;
   RecordCall(USER32, "MessageBoxA", box);
   std::fprintf(stderr, "MessageBoxA %s\n", box.c_str());
+  if (messageBoxHook) messageBoxHook(caption, text, uType);
   return IDOK;
 }

@@ -639,7 +639,7 @@ Program RecordRun(const Picture& picture) {
                       },
                       clickTheButton, [&] { program.embossedCanvas = ReadCanvas(); }});
   standin::OnExitProcess(
-      [] { std::fprintf(stderr, "make_figures: the program ended in ExitProcess\n"); });
+      [](UINT) { std::fprintf(stderr, "make_figures: the program ended in ExitProcess\n"); });
   char commandLine[] = "";
   const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
   if (result != 0) Fail("WinMain returned " + std::to_string(result));

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -25,6 +23,7 @@
 
 #include "platform/driver.h"
 #include "tests/expected_canvas.h"
+#include "tests/ink_picture.h"
 #include "window/app_state.h"
 
 namespace {
@@ -64,33 +63,6 @@ struct Injected {
 
 [[noreturn]] void RunProgram(std::vector<Step> steps) {
   RunProgram(Failure::kNone, std::move(steps));
-}
-
-// The picture as stored in the bitmap file: rows bottom-up, blue, green, red,
-// each row padded to 4 bytes.
-struct Picture {
-  int width;
-  int height;
-  std::vector<ColourWord> pixels;
-};
-
-Picture ReadInk() {
-  std::ifstream file(INK_BITMAP_FILE, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-  const auto read32 = [&](std::size_t at) {
-    return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                            bytes[at + 3] << 24);
-  };
-  Picture picture{read32(18), read32(22), {}};
-  const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
-  for (int y = 0; y < picture.height; ++y) {
-    const std::size_t row = 54 + stride * static_cast<std::size_t>(picture.height - 1 - y);
-    for (int x = 0; x < picture.width; ++x) {
-      const std::size_t at = row + 3 * static_cast<std::size_t>(x);
-      picture.pixels.push_back(PackRgb(bytes[at + 2], bytes[at + 1], bytes[at]));
-    }
-  }
-  return picture;
 }
 
 std::string SizeText(LONG width, LONG height) {
@@ -440,7 +412,7 @@ TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
   for (const int plane : {1, 2, 3}) {
     EXPECT_EXIT(
         {
-          standin::OnExitProcess([] {
+          standin::OnExitProcess([](UINT) {
             Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
             Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
             Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");

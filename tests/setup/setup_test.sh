@@ -35,6 +35,12 @@ trap 'rm -rf "$scratch"' EXIT
 # Readable by the user the runs without root run as.
 chmod 755 "$scratch"
 
+# How setup installs the npm packages, in each of these folders: never with
+# their install scripts.
+npm_ci="npm ci --ignore-scripts --no-audit --no-fund --loglevel=error"
+npm_folders=(tools/lint tests/browser)
+npm_ci_everywhere=("$npm_ci in tools/lint" "$npm_ci in tests/browser")
+
 registration=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F'
 backports_source='Types: deb
 URIs: http://mirror.example/debian
@@ -65,18 +71,26 @@ NewMachine() {
   cp "$machine/wine/wine64" "$machine/wine/wineserver"
   chmod 755 "$machine/wine/wine64" "$machine/wine/wineserver"
   # The source tree: setup and wine-run are the real ones, and the npm
-  # packages that the lock pins are installed.
-  local tree=$machine/source lint=$machine/source/tools/lint
-  mkdir -p "$tree/scripts" "$tree/cmake" "$lint/node_modules"
+  # packages that each lock pins are installed.
+  local tree=$machine/source folder
+  mkdir -p "$tree/scripts" "$tree/cmake"
   ln -s "$source_dir/scripts/setup" "$tree/scripts/setup"
   ln -s "$source_dir/cmake/wine-run" "$tree/cmake/wine-run"
-  cp "$source_dir/tools/lint/package.json" "$source_dir/tools/lint/package-lock.json" "$lint"
-  cp "$lint/package-lock.json" "$lint/node_modules/.package-lock.json"
+  for folder in "${npm_folders[@]}"; do
+    mkdir -p "$tree/$folder/node_modules"
+    cp "$source_dir/$folder/package.json" "$source_dir/$folder/package-lock.json" "$tree/$folder"
+    cp "$tree/$folder/package-lock.json" "$tree/$folder/node_modules/.package-lock.json"
+  done
 }
 
 # Machines as setup first finds them.
 KernelRunsI386() { touch "$machine/kernel-runs-i386"; }
-LacksNpmPackages() { rm "$machine/source/tools/lint/node_modules/.package-lock.json"; }
+LacksNpmPackages() {
+  local folder
+  for folder in "${npm_folders[@]}"; do
+    rm "$machine/source/$folder/node_modules/.package-lock.json"
+  done
+}
 Lacks() { printf '%s\n' "$@" >>"$machine/absent"; }
 LacksThe32BitPart() {
   Lacks wine32:i386 qemu-user
@@ -120,9 +134,6 @@ RunSetup() {
     mount --bind "$1/wine" /usr/lib/wine
     eval "$2"' _ "$machine" "$command" 2>&1 | tr -d '\r' >"$machine/output" || status=$?
 }
-
-# How setup installs the npm packages: never with their install scripts.
-npm_ci="npm ci --ignore-scripts --no-audit --no-fund --loglevel=error"
 
 failures=0
 Fail() {
@@ -194,12 +205,13 @@ RunSetup terminal y
 ExpectStatus 0
 ExpectChanges "dpkg --add-architecture i386" "apt-get update -qq" "apt-get install -y -qq wine32:i386" \
   "apt-get update -qq" "apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user" \
-  "$npm_ci"
+  "${npm_ci_everywhere[@]}"
 ExpectBackportsSource
 ExpectRegistered
 ExpectSaid "  - add the i386 architecture to dpkg"
 ExpectSaid "  - install with apt-get: wine32:i386"
 ExpectSaid "  - install with npm ci, into tools/lint/node_modules in this clone"
+ExpectSaid "  - install with npm ci, into tests/browser/node_modules in this clone"
 ExpectSaid "  and, only if this kernel cannot run 32-bit programs itself:"
 ExpectSaid "    - add the apt source /etc/apt/sources.list.d/bookworm-backports.sources"
 ExpectSaid "    - install with apt-get: qemu-user from bookworm-backports"
@@ -216,13 +228,17 @@ for answer in n ""; do
   ExpectChanges
   ExpectNoBackportsSource
   ExpectNothingRegistered
-  [ ! -e "$machine/source/tools/lint/node_modules/.package-lock.json" ] ||
-    Fail "installed the npm packages"
+  for folder in "${npm_folders[@]}"; do
+    [ ! -e "$machine/source/$folder/node_modules/.package-lock.json" ] ||
+      Fail "installed the npm packages of $folder"
+  done
   ExpectSaid "If you answer no, nothing is changed, and:"
   ExpectSaid "  - the 32-bit product does not run here"
   ExpectSaid "  - the docs tests that run the linters fail"
+  ExpectSaid "  - the browser test fails"
   ExpectSaid "setup: 32-bit programs will not run here: nothing changed, as answered"
-  ExpectSaid "setup: the linters of the docs tests are not installed, as answered"
+  ExpectSaid "setup: not installed, as answered: the linters of the docs tests"
+  ExpectSaid "setup: not installed, as answered: the library that drives the browser"
 done
 
 behaviour="on a terminal, no to the packages the build needs changes nothing and fails"
@@ -273,7 +289,7 @@ ExpectStatus 0
 ExpectChanges "sudo apt-get update -qq" "sudo apt-get install -y -qq cmake" \
   "sudo dpkg --add-architecture i386" "sudo apt-get update -qq" "sudo apt-get install -y -qq wine32:i386" \
   "sudo apt-get update -qq" "sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user" \
-  "$npm_ci"
+  "${npm_ci_everywhere[@]}"
 ExpectBackportsSource
 ExpectRegistered
 
@@ -289,7 +305,7 @@ ExpectNothingRegistered
 [ "$(cat "$machine/output")" = "setup: 32-bit programs will not run here: setting them up needs root, or sudo" ] ||
   Fail "did not say why in one line"
 
-# The lock in the source tree pins markdownlint-cli2 among others.
+# The lock of tools/lint pins markdownlint-cli2 among others.
 for installed in none another-version; do
   behaviour="through a pipe, npm packages that differ from the lock ($installed installed) are installed with npm ci, without install scripts"
   NewMachine "npm-packages-$installed"
@@ -302,7 +318,13 @@ for installed in none another-version; do
   fi
   RunSetup pipe
   ExpectStatus 0
-  ExpectChanges "$npm_ci"
+  if [ $installed = none ]; then
+    ExpectChanges "${npm_ci_everywhere[@]}"
+    ExpectSaid "Installing: the npm packages of tests/browser (npm ci)"
+  else
+    ExpectChanges "$npm_ci in tools/lint"
+    ExpectNotSaid "tests/browser"
+  fi
   ExpectSaid "Installing: the npm packages of tools/lint (npm ci)"
   ExpectNotSaid "Go ahead?"
 done
@@ -318,12 +340,13 @@ while read -r typed runs_npm; do
   RunSetup terminal "$answer"
   ExpectStatus 0
   ExpectSaid "  - install with npm ci, into tools/lint/node_modules in this clone"
+  ExpectSaid "  - install with npm ci, into tests/browser/node_modules in this clone"
   ExpectSaid "Go ahead? [y/N]"
   if [ "$runs_npm" = yes ]; then
-    ExpectChanges "$npm_ci"
+    ExpectChanges "${npm_ci_everywhere[@]}"
   else
     ExpectChanges
-    ExpectSaid "setup: the linters of the docs tests are not installed, as answered"
+    ExpectSaid "setup: not installed, as answered: the linters of the docs tests"
     ExpectNotSaid "32-bit"
   fi
 done <<'CASES'
