@@ -613,6 +613,15 @@ BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
   return TRUE;
 }
 
+// A child window's identifier, the HMENU it was created with; 0 for a
+// top-level window or none.
+int WINAPI GetDlgCtrlID(HWND hWnd) {
+  const StandInCode standIn;
+  RecordCall(USER32, "GetDlgCtrlID");
+  const Window* window = WindowOf(hWnd);
+  return window == nullptr ? 0 : static_cast<int>(window->id);
+}
+
 HDC WINAPI GetDC(HWND hWnd) {
   const StandInCode standIn;
   RecordCall(USER32, "GetDC");
