@@ -1,7 +1,7 @@
 // Drives the real program from outside, as a user would: starts emboss.exe,
 // finds its window, reads what is on the screen, clicks the button and closes
-// the window, and holds every pixel to what the picture core computes from
-// the program's own "INK" picture.
+// the window, and holds every pixel to what the reference passes
+// (tests/reference_passes.h) make of the program's own "INK" picture.
 //
 //   emboss_e2e [--screenshots FOLDER] PATH\TO\emboss.exe
 //
