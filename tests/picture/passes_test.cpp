@@ -68,7 +68,7 @@ TEST(WorkedExample, CaptureCopiesOneColumnAndOneRowIn) {
 
 // Only the samples with a lower-right neighbour inside the sampled area are
 // embossed: white and black, each against the grey.
-TEST(WorkedExample, EmbossWritesTwoPixelsAndIsRepeatable) {
+TEST(WorkedExample, EmbossWritesOnlyPixelsWithANeighbourAndIsRepeatable) {
   MemorySurface surface = WorkedExampleSurface();
   Planes planes(W, H);
   CapturePass(surface, planes.red, planes.green, planes.blue, W, H);
