@@ -1458,6 +1458,38 @@ std::vector<Fact> Facts(const WorkedExample& example, const Program& program) {
             "tools/make_figures.cpp to the rule");
       facts.push_back({guide, phrase, worked});
     }
+
+  // The rule: its formula, its table of cases, and where it bends.
+  const std::string rule = "the emboss rule, as EmbossPass applies it (EmbossChannel)";
+  facts.push_back({guide, RuleDifference(), rule});
+  facts.push_back({guide, std::string("result = ") + RULE_VALUE, rule});
+  facts.push_back({guide, "Equal neighbours give " + std::to_string(EmbossedChannel(0)), rule});
+  std::string ds = "| d |";
+  std::string results = "| result |";
+  for (const std::int32_t d : {-510, -383, -255, -129, -128, -1, 0, 1, 126, 127, 255, 510}) {
+    ds += " " + std::to_string(d) + " |";
+    results += " " + std::to_string(EmbossedChannel(d)) + " |";
+  }
+  facts.push_back({guide, ds, rule});
+  facts.push_back({guide, results, rule});
+  // The d that gives 0, and either side of it the nearest that give 255.
+  std::int32_t zero = 0;
+  for (std::int32_t d = -510; d <= 510; ++d)
+    if (EmbossedChannel(d) == 0) zero = d;
+  std::int32_t reflectedTo = zero;
+  while (EmbossedChannel(reflectedTo) != 255)
+    --reflectedTo;
+  std::int32_t clampedFrom = zero;
+  while (EmbossedChannel(clampedFrom) != 255)
+    ++clampedFrom;
+  const std::string low = std::to_string(reflectedTo);
+  facts.push_back({guide, "Below d = " + std::to_string(zero) + " the result is reflected", rule});
+  facts.push_back({guide, "At d = " + low + " the reflected value reaches 255", rule});
+  facts.push_back({guide,
+                   "clamped at 255 up to d = " + low + " and from d = " +
+                       std::to_string(clampedFrom) + " (shaded orange), reflected between " + low +
+                       " and " + std::to_string(zero) + " (shaded blue)",
+                   rule});
   return facts;
 }
 
