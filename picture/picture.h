@@ -134,7 +134,8 @@ inline constexpr std::int32_t COPY_GAP = 10;
 // of a row. A buffer of a first-level cache's size stays in the cache
 // between the surface's block access and the row loops, and a surface with
 // costly block access is still asked only once a strip.
-inline constexpr std::int32_t STRIP_PIXELS = 32 * 1024 / sizeof(ColourWord);
+inline constexpr std::int32_t STRIP_PIXELS =
+    static_cast<std::int32_t>(32 * 1024 / sizeof(ColourWord));
 
 // Samples surface columns 1..w and rows 1..h (one column and one row in from
 // the picture's corner) into the three planes and draws their copy.
