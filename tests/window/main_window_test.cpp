@@ -51,7 +51,14 @@ void ExpectCanvas(const std::vector<ColourWord>& expected) {
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
-  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
+  auto* found = reinterpret_cast<std::vector<HWND>*>(lParam);
+  // No exception may unwind through USER32's frames.
+  try {
+    found->push_back(child);
+  } catch (...) {
+    found->clear();
+    return FALSE;
+  }
   return TRUE;
 }
 
