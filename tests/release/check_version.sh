@@ -35,6 +35,8 @@ else
       "\"## $number (its date)\", not \"## $first\""
   if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
     echo "not a git checkout: the release's tag is not checked"
+  elif [ "$(git -C "$source" rev-parse --is-shallow-repository)" = true ]; then
+    echo "a shallow clone, which may lack tags: the release's tag is not checked"
   elif ! git -C "$source" tag --points-at HEAD | grep -qx "v$number"; then
     fail "the version $number names a release, but this commit is not tagged v$number: put the" \
       "suffix -dev back in the top CMakeLists.txt, or cut the release as docs/release.md says"
