@@ -1547,16 +1547,16 @@ int main(int argc, char** argv) {
     // Page, phrase and where it comes from, a tab between them.
     for (const Fact& fact : Facts(workedExample, program))
       std::printf("%s\t%s\t%s\n", fact.page.c_str(), fact.phrase.c_str(), fact.from.c_str());
-    return 0;
+  } else {
+    const std::string directory = argv[2];
+    LoadFont();
+    Write(CanvasFigure(program), directory);
+    Write(MaximisedFigure(program), directory);
+    Write(EmbossRuleFigure(), directory);
+    Write(WorkedExampleFigure(workedExample), directory);
+    Write(ChannelsFigure(program), directory);
+    Write(StripsFigure(picture, program), directory);
   }
-  const std::string directory = argv[2];
-  LoadFont();
-  Write(CanvasFigure(program), directory);
-  Write(MaximisedFigure(program), directory);
-  Write(EmbossRuleFigure(), directory);
-  Write(WorkedExampleFigure(workedExample), directory);
-  Write(ChannelsFigure(program), directory);
-  Write(StripsFigure(picture, program), directory);
   ReleasePlane(program.red);
   ReleasePlane(program.green);
   ReleasePlane(program.blue);
