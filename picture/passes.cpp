@@ -1,15 +1,17 @@
-// Both passes walk the surface row by row, the order in which surface and
+// The passes walk the surface row by row, the order in which surface and
 // plane memory are laid out. That gives the same pixels as walking column by
-// column: the capture reads only columns 1..w and writes only from column
-// w + 11 on, and the emboss reads only the planes.
+// column, since no pass reads what it writes: the capture reads only the
+// sampled columns and writes only the copy, right of the gap, and the emboss
+// reads only the planes.
 //
 // What each output pixel is lives in small rules (the colour routines and
 // EmbossChannel); how memory is walked lives in the passes. They go down the
-// picture in strips of rows. A surface that keeps its pixels in memory is
-// read and written in place, so each byte of a large picture crosses the
-// memory bus once; any other surface is read and written a strip at a time
-// through its block access, by way of a buffer that stays in the cache. Each
-// row is one loop over contiguous memory, which the compiler vectorises.
+// picture in strips of rows (STRIP_PIXELS). A surface that keeps its pixels
+// in memory is read and written in place, so each byte of a large picture
+// crosses the memory bus once; any other surface is read and written a strip
+// at a time through its block access, by way of a buffer that stays in the
+// cache. Each row is one loop over contiguous memory, which the compiler
+// vectorises.
 //
 // The buffers live on the stack: the passes take no storage, so they have
 // none to run out of, and a click can fail only as the plain pixel-by-pixel
@@ -20,14 +22,7 @@
 
 namespace {
 
-// A strip buffer of this many pixels (32 KiB) stays in the cache between
-// the surface's block access and the row loops, and a surface with costly
-// block access is still asked only once a strip.
-constexpr std::int32_t STRIP_PIXELS = 8 * 1024;
-
-// A strip is as many whole rows as fill the buffer; a row longer than the
-// buffer (a picture more than 8192 pixels wide) goes in pieces of that many
-// columns, one row a strip.
+// The columns and rows of a strip of a picture `width` pixels wide.
 struct Strip {
   std::int32_t columns;
   std::int32_t rows;

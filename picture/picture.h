@@ -1,5 +1,5 @@
 // The portable picture core: colour words, channel planes, the pixel surface
-// and the two pixel passes. Standard C++ only; nothing here knows of windows.
+// and the pixel passes. Standard C++ only; nothing here knows of windows.
 #pragma once
 
 #include <cstddef>
@@ -128,6 +128,14 @@ class PixelSurface {
 
 // The copy of surface pixel (x, y) is drawn at (x + w + COPY_GAP, y).
 inline constexpr std::int32_t COPY_GAP = 10;
+
+// The passes go down the picture in strips of rows: as many whole rows as
+// fill a buffer of this many pixels, or, for a row longer than that, pieces
+// of a row. A buffer of a first-level cache's size stays in the cache
+// between the surface's block access and the row loops, and a surface with
+// costly block access is still asked only once a strip.
+inline constexpr std::int32_t STRIP_PIXELS =
+    static_cast<std::int32_t>(32 * 1024 / sizeof(ColourWord));
 
 // Samples surface columns 1..w and rows 1..h (one column and one row in from
 // the picture's corner) into the three planes and draws their copy.

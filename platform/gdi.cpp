@@ -177,12 +177,13 @@ namespace {
 
 // GDI's batch. A BitBlt into or out of a DIB section's context waits here,
 // and reads its source only when it runs, so a program that writes the
-// section's memory before GdiFlush sends out what it wrote later. The batch
-// runs in order at GdiFlush, and at any GDI call that does not return a
-// Boolean, as the documentation says. On Windows any call that returns a
-// Boolean may join the batch too; here every other one runs at once, so when
-// it reads, writes or deletes pixels a waiting blit touches, the batch runs
-// first, to keep the order.
+// section's memory before GdiFlush sends out what it wrote later. Windows
+// documents that GdiFlush runs the batch, and so does a GDI call that returns
+// no Boolean. Here GdiFlush and the calls that begin with RunBatch run it
+// (not GetDeviceCaps, which touches no pixels); every other call runs at
+// once, and first runs the batch if a waiting blit touches pixels it reads,
+// writes or deletes (RunBatchIfItTouches), to keep the order.
+// docs/testing.md says which call does which.
 struct Blit {
   HDC hdc;
   int x;

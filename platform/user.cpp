@@ -13,12 +13,12 @@
 namespace standin {
 namespace {
 
-// Frame metrics as Wine draws them, kept here and nowhere else:
-// AdjustWindowRectEx, window creation and maximising all work from them. A
-// dialog or sizing frame has an outer edge of 2 pixels a side; a sizing frame
-// adds a border of 1 to drag, and a dialog frame or a plain border an inner
-// border of 1. A caption takes 19 pixels above the client area, a menu bar
-// 19 more. The screen is the 1024 x 768 one that cmake/wine-run gives Wine.
+// Frame metrics as Wine draws them: AdjustWindowRectEx, window creation and
+// maximising all work from these, and the contract test's WineFrameTest holds
+// them to Wine's own. A dialog or sizing frame has an outer edge on each
+// side; a sizing frame adds a border to drag, and a dialog frame or a plain
+// border an inner border. A caption takes room above the client area, and a
+// menu bar more. The screen is the one that cmake/wine-run gives Wine.
 constexpr LONG OUTER_EDGE = 2;
 constexpr LONG SIZING_BORDER = 1;
 constexpr LONG INNER_BORDER = 1;
@@ -617,6 +617,15 @@ BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
   if (window == nullptr) return FALSE;
   *lpRect = RECT{0, 0, window->client.width, window->client.height};
   return TRUE;
+}
+
+// A child window's identifier, the HMENU it was created with; 0 for a
+// top-level window or none.
+int WINAPI GetDlgCtrlID(HWND hWnd) {
+  const StandInCode standIn;
+  RecordCall(USER32, "GetDlgCtrlID");
+  const Window* window = WindowOf(hWnd);
+  return window == nullptr ? 0 : static_cast<int>(window->id);
 }
 
 HDC WINAPI GetDC(HWND hWnd) {

@@ -213,6 +213,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect);
+int WINAPI GetDlgCtrlID(HWND hWnd);
 HDC WINAPI GetDC(HWND hWnd);
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);

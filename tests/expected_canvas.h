@@ -1,12 +1,13 @@
-// What the program's canvas must hold, worked out with the picture core from
-// the picture itself: the tests that watch the program compare its window
-// with this.
+// What the program's canvas must hold, worked out from the picture itself by
+// the reference passes (tests/reference_passes.h), not by the picture core:
+// the tests that watch the program compare its window with this.
 #pragma once
 
 #include <vector>
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "tests/reference_passes.h"
 #include "window/layout.h"
 
 // A width x height canvas of the program's grey with the w x h picture (row
@@ -15,15 +16,10 @@ inline MemorySurface ExpectedCanvas(const std::vector<ColourWord>& picture, std:
                                     std::int32_t h, std::int32_t width, std::int32_t height,
                                     bool embossed) {
   MemorySurface canvas(width, height, CANVAS_BACKGROUND);
-  canvas.WriteBlock(0, 0, w, h, picture.data());
-  ChannelPlane red{}, green{}, blue{};
-  AllocatePlane(red, w, h);
-  AllocatePlane(green, w, h);
-  AllocatePlane(blue, w, h);
-  CapturePass(canvas, red, green, blue, w, h);
-  if (embossed) EmbossPass(canvas, red, green, blue, w, h);
-  ReleasePlane(red);
-  ReleasePlane(green);
-  ReleasePlane(blue);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x)
+      canvas.Write(x, y, picture[static_cast<std::size_t>(y * w + x)]);
+  const ReferencePlanes planes = ReferenceCapture(canvas, w, h);
+  if (embossed) ReferenceEmboss(canvas, planes);
   return canvas;
 }

@@ -23,6 +23,11 @@
 // Texts are measured, not guessed, and a figure whose texts crowd each other
 // or an arrow, or reach over the card's edge, is not written: the tool fails
 // and names them.
+//
+//   make_figures --facts resources/ink.bmp
+//
+// prints instead the numbers the guide writes out in its prose, worked out
+// the same way (see Facts), for the docs check that holds the guide to them.
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -1375,6 +1380,119 @@ Figure StripsFigure(const Picture& picture, const Program& program) {
   return figure;
 }
 
+// ---------------------------------------------------------------------------
+// The facts. The guide writes out a few numbers that the program decides,
+// where a number serves the reader better than a word: where the copy lies,
+// and the worked example. Each is a phrase that must stand in the page as it
+// is printed here, worked out from the same checked run and passes as the
+// figures; docs_facts (tests/docs/check_facts.sh) finds each in the page and,
+// where the page says something else, prints what to write.
+
+struct Fact {
+  std::string page;
+  std::string phrase;
+  std::string from;  // what decides it, for the check's message
+};
+
+// "a-b" for a range of columns or rows.
+std::string Range(std::int32_t first, std::int32_t count) {
+  return std::to_string(first) + "-" + std::to_string(first + count - 1);
+}
+
+// A grey level as the worked example's text names it.
+std::string GreyName(ColourWord c) {
+  if (RedOf(c) != GreenOf(c) || GreenOf(c) != BlueOf(c))
+    Fail("the worked example's facts name grey levels, and " + RgbText(c) +
+         " is none: update Facts in tools/make_figures.cpp to name its channels");
+  if (RedOf(c) == 255) return "white";
+  if (RedOf(c) == 0) return "black";
+  return "grey";
+}
+
+std::vector<Fact> Facts(const WorkedExample& example, const Program& program) {
+  const std::string guide = "docs/guide.md";
+  const std::string gap = "where the capture draws the copy (COPY_GAP in picture/picture.h)";
+  const Rect canvasCopy = CopyArea(program.w, program.h);
+  std::vector<Fact> facts{
+      {guide,
+       "the copy starts at column w + " + std::to_string(canvasCopy.x - program.w) + " and row " +
+           std::to_string(canvasCopy.y),
+       gap},
+      {guide, "the columns w to w + " + std::to_string(canvasCopy.x - 1 - program.w) + " lie grey",
+       gap}};
+
+  const std::string worked = "the worked example (tests/worked_example.h) and the passes";
+  const std::int32_t w = example.w;
+  const std::int32_t h = example.h;
+  const Rect sampled = SampledArea(w, h);
+  const Rect copy = CopyArea(w, h);
+  const Rect embossed = EmbossedArea(w, h);
+  facts.push_back(
+      {guide, "Take a " + std::to_string(w) + " x " + std::to_string(h) + " picture", worked});
+  facts.push_back({guide,
+                   "The capture samples columns " + Range(sampled.x, sampled.width) + " and rows " +
+                       Range(sampled.y, sampled.height),
+                   worked});
+  facts.push_back({guide,
+                   "draws them " + std::to_string(copy.x - sampled.x) + " columns on, at columns " +
+                       Range(copy.x, copy.width),
+                   worked});
+  for (std::int32_t y = embossed.y; y < embossed.y + embossed.height; ++y)
+    for (std::int32_t x = embossed.x; x < embossed.x + embossed.width; ++x) {
+      const std::int32_t i = x - copy.x + 1;
+      const std::int32_t j = y - copy.y + 1;
+      MemorySurface before = example.before;
+      const ColourWord here = before.Read(sampled.x + i - 1, sampled.y + j - 1);
+      const ColourWord neighbour =
+          before.Read(sampled.x + i - 1 + NEIGHBOUR.di, sampled.y + j - 1 + NEIGHBOUR.dj);
+      const std::int32_t shifted = RedOf(here) - RedOf(neighbour) + 128;
+      const std::int32_t folded = Magnitude(shifted);
+      std::string phrase = "(";
+      phrase += std::to_string(x) + ", " + std::to_string(y) + "), from " + GreyName(here) +
+                " against " + GreyName(neighbour) + ": |" + std::to_string(RedOf(here)) + " - " +
+                std::to_string(RedOf(neighbour)) + " + 128| = " + std::to_string(folded) +
+                (folded > 255 ? ", clamped to 255." : ".");
+      if (EmbossedValue(RedOf(here) - RedOf(neighbour)) != std::min(folded, 255))
+        Fail(
+            "the worked example's facts no longer follow EmbossedValue: update Facts in "
+            "tools/make_figures.cpp to the rule");
+      facts.push_back({guide, phrase, worked});
+    }
+
+  // The rule: its formula, its table of cases, and where it bends.
+  const std::string rule = "the emboss rule, as EmbossPass applies it (EmbossChannel)";
+  facts.push_back({guide, RuleDifference(), rule});
+  facts.push_back({guide, std::string("result = ") + RULE_VALUE, rule});
+  facts.push_back({guide, "Equal neighbours give " + std::to_string(EmbossedChannel(0)), rule});
+  std::string ds = "| d |";
+  std::string results = "| result |";
+  for (const std::int32_t d : {-510, -383, -255, -129, -128, -1, 0, 1, 126, 127, 255, 510}) {
+    ds += " " + std::to_string(d) + " |";
+    results += " " + std::to_string(EmbossedChannel(d)) + " |";
+  }
+  facts.push_back({guide, ds, rule});
+  facts.push_back({guide, results, rule});
+  // The d that gives 0, and either side of it the nearest that give 255.
+  std::int32_t zero = 0;
+  for (std::int32_t d = -510; d <= 510; ++d)
+    if (EmbossedChannel(d) == 0) zero = d;
+  std::int32_t reflectedTo = zero;
+  while (EmbossedChannel(reflectedTo) != 255)
+    --reflectedTo;
+  std::int32_t clampedFrom = zero;
+  while (EmbossedChannel(clampedFrom) != 255)
+    ++clampedFrom;
+  const std::string low = std::to_string(reflectedTo);
+  facts.push_back({guide, "Below d = " + std::to_string(zero) + " the result is reflected", rule});
+  facts.push_back({guide, "At d = " + low + " the reflected value reaches 255", rule});
+  facts.push_back({guide,
+                   "clamped at 255 up to d = " + low + " and from d = " +
+                       std::to_string(clampedFrom) + " (shaded orange), reflected between " + low +
+                       " and " + std::to_string(zero) + " (shaded blue)",
+                   rule});
+  return facts;
+}
+
 // Fails when two texts, or a text and an arrow, come closer than SIDE_GAP
 // side by side and LINE_GAP one above the other, or a text reaches over the
 // card's edge.
@@ -1414,22 +1532,31 @@ void Write(const Figure& figure, const std::string& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool facts = argc == 3 && std::string(argv[1]) == "--facts";
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_figures PICTURE.bmp OUTPUT_DIRECTORY\n");
+    std::fprintf(stderr,
+                 "usage: make_figures PICTURE.bmp OUTPUT_DIRECTORY\n"
+                 "       make_figures --facts PICTURE.bmp\n");
     return 2;
   }
-  const std::string directory = argv[2];
-  const Picture picture = ReadBitmap(argv[1]);
-  LoadFont();
+  const Picture picture = ReadBitmap(argv[facts ? 2 : 1]);
   // The core is held to what the figures draw before anything is drawn.
   WorkedExample workedExample = RunWorkedExample();
   Program program = RecordRun(picture);
-  Write(CanvasFigure(program), directory);
-  Write(MaximisedFigure(program), directory);
-  Write(EmbossRuleFigure(), directory);
-  Write(WorkedExampleFigure(workedExample), directory);
-  Write(ChannelsFigure(program), directory);
-  Write(StripsFigure(picture, program), directory);
+  if (facts) {
+    // Page, phrase and where it comes from, a tab between them.
+    for (const Fact& fact : Facts(workedExample, program))
+      std::printf("%s\t%s\t%s\n", fact.page.c_str(), fact.phrase.c_str(), fact.from.c_str());
+  } else {
+    const std::string directory = argv[2];
+    LoadFont();
+    Write(CanvasFigure(program), directory);
+    Write(MaximisedFigure(program), directory);
+    Write(EmbossRuleFigure(), directory);
+    Write(WorkedExampleFigure(workedExample), directory);
+    Write(ChannelsFigure(program), directory);
+    Write(StripsFigure(picture, program), directory);
+  }
   ReleasePlane(program.red);
   ReleasePlane(program.green);
   ReleasePlane(program.blue);

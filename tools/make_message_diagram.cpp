@@ -41,8 +41,8 @@
 //   own paint, and the mouse messages of a click, which become one note "the
 //   user clicks" it. A message the button sends on to MainWndProc says which
 //   of them it arrives inside.
-// - Handles. The calls in LEFT_OUT below read a size or fetch, select or free
-//   a handle around the calls that do the work (the class's icon and cursor,
+// - Handles. The calls in LEFT_OUT below read a size, or make, fetch, select
+//   or free a handle, around the calls that do the work (the class's icon and cursor,
 //   the screen's context, the brush of the grey fill); they would double the
 //   arrows and teach nothing about messages. The contexts and bitmaps the
 //   canvas is made of stay.
@@ -460,7 +460,7 @@ bool IsIn(const char* const (&names)[N], const std::string& name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// The calls that get, select or free a handle, or read an object's size.
+// The calls that read a size, or make, fetch, select or free a handle.
 constexpr const char* LEFT_OUT[] = {"CreateSolidBrush", "DeleteObject", "GetClientRect",
                                     "GetCurrentObject", "GetDC",        "GetObjectA",
                                     "GetStockObject",   "LoadCursorA",  "LoadIconA",

@@ -60,8 +60,8 @@ Overlap OverlapWithCanvas(std::int32_t canvasWidth, std::int32_t canvasHeight, s
 
 // The go-between for block copies: a top-down 32-bit device-independent
 // bitmap selected into its own memory context, its pixels 32-bit words row after
-// row. Kept for the life of the process and only ever grown, like the canvas
-// itself: the passes copy many strips, and fresh bitmap memory costs far more
+// row. Kept for the life of the process, as the canvas is, and only ever
+// grown: the passes copy many strips, and fresh bitmap memory costs far more
 // to touch the first time than the copy itself.
 //
 // GDI may batch a BitBlt into or out of it, so the program touches its memory

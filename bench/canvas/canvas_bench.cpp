@@ -1,5 +1,5 @@
 // How much block access to the canvas saves over GetPixel and SetPixelV one
-// pixel at a time, for both passes on a real canvas: a bitmap compatible with
+// pixel at a time, for the passes on a real canvas: a bitmap compatible with
 // the screen, laid out as the program lays it out. Google Benchmark is not
 // built for Windows, so this times with std::chrono and prints a table; it
 // fails if the two ways leave different pixels.

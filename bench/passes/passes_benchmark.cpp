@@ -1,4 +1,4 @@
-// How fast are the two passes, measured against the cheapest thing that
+// How fast are the passes, measured against the cheapest thing that
 // touches the same picture: one memcpy of its w x h colour words?
 //
 // Each benchmark prints its time per picture pixel; at the end the run

@@ -6,7 +6,7 @@
 # whenever it is built. The MinGW presets keep the build path and the link
 # time out of emboss.exe; here the zip gets fixed permissions and order, and
 # cpack_options.cmake fixes its times.
-set(EMBOSS_PACKAGE_NAME emboss-sample-${PROJECT_VERSION}-win32)
+set(EMBOSS_PACKAGE_NAME emboss-sample-${EMBOSS_VERSION}-win32)
 
 # The two texts as a Windows user's editor expects them: with CR LF line ends.
 set(release_folder ${PROJECT_BINARY_DIR}/release)

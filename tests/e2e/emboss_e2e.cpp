@@ -1,7 +1,7 @@
 // Drives the real program from outside, as a user would: starts emboss.exe,
 // finds its window, reads what is on the screen, clicks the button and closes
-// the window, and holds every pixel to what the picture core computes from
-// the program's own "INK" picture.
+// the window, and holds every pixel to what the reference passes
+// (tests/reference_passes.h) make of the program's own "INK" picture.
 //
 //   emboss_e2e [--screenshots FOLDER] PATH\TO\emboss.exe
 //
@@ -36,6 +36,7 @@
 #include "resources/resource.h"
 #include "tests/checks.h"
 #include "tests/expected_canvas.h"
+#include "tests/no_control.h"
 #include "window/layout.h"
 
 namespace {
@@ -776,8 +777,8 @@ int RunEndToEnd(const char* programPath, const char* screenshotFolder) {
   if (missing.empty()) missing = WhatTheDisplayDepthLacks();
   if (!missing.empty()) Skip(missing);
   const Pixels picture = LoadPicture(programPath);
-  Check(picture.width == 225 && picture.height == 148, "the \"INK\" picture is %dx%d",
-        picture.width, picture.height);
+  Check(picture.width == INK_WIDTH && picture.height == INK_HEIGHT,
+        "the \"INK\" picture is %dx%d, as resources/ink.bmp", picture.width, picture.height);
 
   Step("a fresh start");
   Program program = Start(programPath, nullptr);
@@ -801,8 +802,11 @@ int RunEndToEnd(const char* programPath, const char* screenshotFolder) {
   SaveScreenshot(program.hwnd, screenshotFolder, "first-paint.bmp");
 
   // Commands come from controls by their identifier; this one is no control's.
-  constexpr int NO_CONTROL = BUTTON_ID_EMBOSS + 1;
-  SendMessageA(program.hwnd, WM_COMMAND, MAKEWPARAM(NO_CONTROL, BN_CLICKED), 0);
+  std::vector<HWND> childWindows;
+  for (const Child& child : children)
+    childWindows.push_back(child.hwnd);
+  SendMessageA(program.hwnd, WM_COMMAND, MAKEWPARAM(NoControlsIdentifier(childWindows), BN_CLICKED),
+               0);
   CheckClient(WatchClientUnchanged(program.hwnd, captured, covered),
               "WM_COMMAND with no control's identifier changes nothing");
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "picture/memory_surface.h"
 #include "picture/picture.h"
+#include "tests/reference_passes.h"
 #include "tests/worked_example.h"
 
 namespace {
@@ -29,29 +31,54 @@ struct Planes {
   ChannelPlane red{}, green{}, blue{};
 };
 
+// Where two surfaces first differ, as "(x, y) is BBGGRR, not BBGGRR", the
+// pixel as `made` has it, then as `expected` has it; empty where they agree.
+std::string FirstDifference(const MemorySurface& made, const MemorySurface& expected) {
+  if (made.Width() != expected.Width() || made.Height() != expected.Height()) return "sizes differ";
+  for (std::int32_t k = 0; k < made.Width() * made.Height(); ++k) {
+    const ColourWord found = made.Pixels()[static_cast<std::size_t>(k)];
+    const ColourWord wanted = expected.Pixels()[static_cast<std::size_t>(k)];
+    if (found == wanted) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d, %d) is %06X, not %06X", k % made.Width(),
+                  k / made.Width(), found, wanted);
+    return text;
+  }
+  return "";
+}
+
+// Of the copy, only the first two pixels of its first row differ from the
+// grey: the samples (1, 1) and (2, 1), white and black. The others come from
+// the grey around the picture's last column and row.
+constexpr std::int32_t W = WORKED_EXAMPLE_W;
+constexpr std::int32_t H = WORKED_EXAMPLE_H;
+constexpr std::int32_t COPY_LEFT = 1 + W + COPY_GAP;
+
 TEST(WorkedExample, CaptureCopiesOneColumnAndOneRowIn) {
   MemorySurface surface = WorkedExampleSurface();
   MemorySurface expected = WorkedExampleSurface();
-  expected.Write(14, 1, PackRgb(255, 255, 255));
-  expected.Write(15, 1, PackRgb(0, 0, 0));
-  Planes planes(3, 2);
-  CapturePass(surface, planes.red, planes.green, planes.blue, 3, 2);
-  EXPECT_EQ(surface.Pixels(), expected.Pixels());
+  expected.Write(COPY_LEFT, 1, PackRgb(255, 255, 255));
+  expected.Write(COPY_LEFT + 1, 1, PackRgb(0, 0, 0));
+  Planes planes(W, H);
+  CapturePass(surface, planes.red, planes.green, planes.blue, W, H);
+  EXPECT_EQ(FirstDifference(surface, expected), "");
   EXPECT_EQ(Element(planes.red, 1, 1), 255);
-  EXPECT_EQ(Element(planes.red, 3, 2), 100);
+  EXPECT_EQ(Element(planes.red, W, H), 100);
 }
 
-TEST(WorkedExample, EmbossWritesTwoPixelsAndIsRepeatable) {
+// Only the samples with a lower-right neighbour inside the sampled area are
+// embossed: white and black, each against the grey.
+TEST(WorkedExample, EmbossWritesOnlyPixelsWithANeighbourAndIsRepeatable) {
   MemorySurface surface = WorkedExampleSurface();
-  Planes planes(3, 2);
-  CapturePass(surface, planes.red, planes.green, planes.blue, 3, 2);
+  Planes planes(W, H);
+  CapturePass(surface, planes.red, planes.green, planes.blue, W, H);
   MemorySurface expected = surface;
-  expected.Write(14, 1, PackRgb(255, 255, 255));
-  expected.Write(15, 1, PackRgb(28, 28, 28));
-  EmbossPass(surface, planes.red, planes.green, planes.blue, 3, 2);
-  EXPECT_EQ(surface.Pixels(), expected.Pixels());
-  EmbossPass(surface, planes.red, planes.green, planes.blue, 3, 2);
-  EXPECT_EQ(surface.Pixels(), expected.Pixels());
+  expected.Write(COPY_LEFT, 1, PackRgb(255, 255, 255));
+  expected.Write(COPY_LEFT + 1, 1, PackRgb(28, 28, 28));
+  EmbossPass(surface, planes.red, planes.green, planes.blue, W, H);
+  EXPECT_EQ(FirstDifference(surface, expected), "") << "one emboss";
+  EmbossPass(surface, planes.red, planes.green, planes.blue, W, H);
+  EXPECT_EQ(FirstDifference(surface, expected), "") << "two embosses";
 }
 
 // A 2 x 2 picture has one embossed pixel: plane (1, 1), sampled from surface
@@ -97,46 +124,6 @@ TEST(EmbossChannel, ShiftsFoldsAndClampsTheDiagonalDifference) {
   }
 }
 
-// The passes exactly as the program's behaviour is defined: column by column,
-// one pixel read or written at a time, with their own planes and their own
-// arithmetic. Only the colour routines are shared; they have their own tests.
-struct ReferencePlanes {
-  std::int32_t w, h;
-  std::vector<int> red, green, blue;
-
-  std::size_t At(std::int32_t i, std::int32_t j) const {
-    return static_cast<std::size_t>((i - 1) + (j - 1) * w);
-  }
-};
-
-ReferencePlanes ReferenceCapture(PixelSurface& surface, std::int32_t w, std::int32_t h) {
-  const auto size = static_cast<std::size_t>(std::max(w, 0) * std::max(h, 0));
-  ReferencePlanes planes{w, h, std::vector<int>(size), std::vector<int>(size),
-                         std::vector<int>(size)};
-  for (std::int32_t i = 1; i <= w; ++i)
-    for (std::int32_t j = 1; j <= h; ++j) {
-      const ColourWord c = surface.Read(i, j);
-      planes.red[planes.At(i, j)] = RedOf(c);
-      planes.green[planes.At(i, j)] = GreenOf(c);
-      planes.blue[planes.At(i, j)] = BlueOf(c);
-      surface.Write(i + w + 10, j,
-                    PackRgb(planes.red[planes.At(i, j)], planes.green[planes.At(i, j)],
-                            planes.blue[planes.At(i, j)]));
-    }
-  return planes;
-}
-
-void ReferenceEmboss(PixelSurface& surface, const ReferencePlanes& planes) {
-  const auto emboss = [&](const std::vector<int>& plane, std::int32_t i, std::int32_t j) {
-    return std::min(255, std::abs(plane[planes.At(i, j)] - plane[planes.At(i + 1, j + 1)] + 128));
-  };
-  for (std::int32_t i = 1; i <= planes.w - 1; ++i)
-    for (std::int32_t j = 1; j <= planes.h - 1; ++j)
-      surface.Write(
-          i + planes.w + 10, j,
-          PackRgb(emboss(planes.red, i, j), emboss(planes.green, i, j), emboss(planes.blue, i, j)));
-}
-
 // A fixed-seed generator with its own mapping to ranges, so every library
 // and platform draws the same cases.
 struct Random {
@@ -165,8 +152,9 @@ std::vector<ChannelValue> ReferenceValues(const std::vector<int>& plane) {
   return values;
 }
 
-// Runs both passes three ways on copies of one surface: through the fast
-// block access, through pixel access only, and by the reference.
+// Runs the passes three ways on copies of one surface: through the fast
+// block access, through pixel access only, and by the reference
+// (tests/reference_passes.h).
 void ExpectAllAccessAgrees(const MemorySurface& start, std::int32_t w, std::int32_t h) {
   SCOPED_TRACE(testing::Message() << "picture " << w << " x " << h << " on a surface "
                                   << start.Width() << " x " << start.Height());
@@ -180,8 +168,8 @@ void ExpectAllAccessAgrees(const MemorySurface& start, std::int32_t w, std::int3
   CapturePass(block, blockPlanes.red, blockPlanes.green, blockPlanes.blue, w, h);
   CapturePass(pixels, pixelPlanes.red, pixelPlanes.green, pixelPlanes.blue, w, h);
   const ReferencePlanes referencePlanes = ReferenceCapture(reference, w, h);
-  ASSERT_EQ(block.Pixels(), reference.Pixels()) << "capture, block access";
-  ASSERT_EQ(pixelMemory.Pixels(), reference.Pixels()) << "capture, pixel access";
+  ASSERT_EQ(FirstDifference(block, reference), "") << "capture, block access";
+  ASSERT_EQ(FirstDifference(pixelMemory, reference), "") << "capture, pixel access";
   ASSERT_EQ(PlaneValues(blockPlanes.red), ReferenceValues(referencePlanes.red));
   ASSERT_EQ(PlaneValues(blockPlanes.green), ReferenceValues(referencePlanes.green));
   ASSERT_EQ(PlaneValues(blockPlanes.blue), ReferenceValues(referencePlanes.blue));
@@ -192,8 +180,8 @@ void ExpectAllAccessAgrees(const MemorySurface& start, std::int32_t w, std::int3
   EmbossPass(block, blockPlanes.red, blockPlanes.green, blockPlanes.blue, w, h);
   EmbossPass(pixels, pixelPlanes.red, pixelPlanes.green, pixelPlanes.blue, w, h);
   ReferenceEmboss(reference, referencePlanes);
-  ASSERT_EQ(block.Pixels(), reference.Pixels()) << "emboss, block access";
-  ASSERT_EQ(pixelMemory.Pixels(), reference.Pixels()) << "emboss, pixel access";
+  ASSERT_EQ(FirstDifference(block, reference), "") << "emboss, block access";
+  ASSERT_EQ(FirstDifference(pixelMemory, reference), "") << "emboss, pixel access";
 }
 
 // Any 32-bit word, so red also takes its negative values.
@@ -205,7 +193,10 @@ MemorySurface RandomSurface(Random& random, std::int32_t width, std::int32_t hei
   return surface;
 }
 
-// Surfaces from empty to a little more than the copy needs (2w + 11 by
+// The width of a surface that holds a w-pixel picture's copy exactly.
+constexpr std::int32_t CopyEnd(std::int32_t w) { return 2 * w + COPY_GAP + 1; }
+
+// Surfaces from empty to a little more than the copy needs (CopyEnd(w) by
 // h + 1): the copy is clipped on narrow ones, and the picture's last column
 // and row are read as INVALID_COLOUR on small ones.
 TEST(PassEquivalence, BlockAndPixelAccessMatchTheReferenceOnRandomSurfaces) {
@@ -213,26 +204,42 @@ TEST(PassEquivalence, BlockAndPixelAccessMatchTheReferenceOnRandomSurfaces) {
   for (int round = 0; round < 400; ++round) {
     const std::int32_t w = round < 40 ? round % 4 : random.Below(40);
     const std::int32_t h = round < 40 ? round / 4 % 4 : random.Below(30);
-    const std::int32_t width = random.Below(2 * w + COPY_GAP + 4);
+    const std::int32_t width = random.Below(CopyEnd(w) + 3);
     const std::int32_t height = random.Below(h + 4);
     ExpectAllAccessAgrees(RandomSurface(random, width, height), w, h);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
 
-// Sizes that cross the passes' own boundaries: many strips with a short last
-// one, rows wider than a strip, and the program's own picture; and surfaces
-// whose bottom or right edge cuts the copy in the middle of a strip, where
-// the passes must turn from working in place to block access.
+// Sizes that cross the passes' own boundaries (STRIP_PIXELS): many strips
+// with a short last one, rows longer than a strip, and a picture the size of
+// the program's; and surfaces whose bottom or right edge cuts the copy in the
+// middle of a strip, where the passes must turn from working in place to
+// block access. The sizes are built from the strip size and the gap, so
+// that each case stays what its name says.
 TEST(PassEquivalence, BlockAndPixelAccessMatchTheReferenceAcrossStrips) {
   Random random{7};
+  // Pictures 300 pixels wide have many strips; 2.5 strips of rows end in a
+  // short one.
+  constexpr std::int32_t w = 300;
+  constexpr std::int32_t rowsPerStrip = STRIP_PIXELS / w;
+  constexpr std::int32_t h = 2 * rowsPerStrip + rowsPerStrip / 2;
+  static_assert(rowsPerStrip > 2 && h % rowsPerStrip != 0);
+  constexpr std::int32_t longRow = STRIP_PIXELS + 1;
   const struct {
+    const char* what;
     std::int32_t w, h, width, height;
   } cases[] = {
-      {300, 61, 611, 62}, {8193, 3, 16397, 4}, {225, 148, 461, 149},
-      {300, 61, 611, 40}, {300, 61, 500, 62},  {8193, 3, 16396, 3},
+      {"many strips, a short last one", w, h, CopyEnd(w), h + 1},
+      {"rows longer than a strip", longRow, 3, CopyEnd(longRow), 4},
+      {"the program's picture", INK_WIDTH, INK_HEIGHT, CopyEnd(INK_WIDTH), INK_HEIGHT + 1},
+      {"the bottom edge in the second strip", w, h, CopyEnd(w), rowsPerStrip + rowsPerStrip / 2},
+      {"the right edge in the copy's middle", w, h, CopyEnd(w) - w / 2, h + 1},
+      {"rows longer than a strip, the copy's last column and row cut", longRow, 3,
+       CopyEnd(longRow) - 1, 3},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ExpectAllAccessAgrees(RandomSurface(random, c.width, c.height), c.w, c.h);
     if (testing::Test::HasFatalFailure()) return;
   }

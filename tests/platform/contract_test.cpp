@@ -224,9 +224,8 @@ TEST_F(ContractTest, TheClientAreaIsWhatTheFrameOfTheStylesLeaves) {
   EXPECT_EQ(client.bottom, expected.bottom);
 }
 
-// Wine's own frames, which the stand-in copies: for the main window 3 pixels
-// a side with a caption of 19 above, and the frames of the styles a change
-// would likely reach for. A change of the main window's styles that changes
+// Wine's own frames, which the stand-in copies: for the main window's styles,
+// and for the styles a change would likely reach for. A change of the main window's styles that changes
 // Wine's frame fails here, under Wine, until the stand-in (FrameFor in
 // platform/user.cpp) and this table give the new frame. Windows draws its
 // own frames, so there the test is skipped.

@@ -24,6 +24,7 @@
 #include "platform/driver.h"
 #include "tests/expected_canvas.h"
 #include "tests/ink_picture.h"
+#include "tests/no_control.h"
 #include "window/app_state.h"
 
 namespace {
@@ -34,6 +35,10 @@ using standin::Step;
 
 constexpr int CHECK_FAILED = 97;
 constexpr COLORREF WHITE = 0x00FFFFFF;
+// What the record holds for the main window's ShowWindow, and for a message
+// box with the stop icon.
+const std::string SHOWN = "ShowWindow " + std::to_string(SW_SHOWNORMAL);
+const std::string STOP_BOX = "MessageBoxA " + std::to_string(MB_ICONHAND) + " ";
 
 void Require(bool ok, const std::string& what) {
   if (ok) return;
@@ -245,29 +250,33 @@ TEST(ProgramDeathTest, PressesBesideTheButtonDoNotEmboss) {
               testing::ExitedWithCode(0), "");
 }
 
-TEST(ProgramDeathTest, CommandOneWithAnyNotificationEmbosses) {
+TEST(ProgramDeathTest, TheButtonsCommandWithAnyNotificationEmbosses) {
   for (const WORD notification : {WORD{BN_CLICKED}, WORD{1}, WORD{0x8000}, WORD{0xFFFF}}) {
-    EXPECT_EXIT(RunProgram({[notification] {
-                              MainWndProc(standin::MainWindow(), WM_COMMAND,
-                                          MAKEWPARAM(BUTTON_ID_EMBOSS, notification), 0);
-                            },
-                            [] { RequireShows(ExpectedWindow(true), "after WM_COMMAND 1"); }}),
-                testing::ExitedWithCode(0), "")
+    EXPECT_EXIT(
+        RunProgram({[notification] {
+                      MainWndProc(standin::MainWindow(), WM_COMMAND,
+                                  MAKEWPARAM(BUTTON_ID_EMBOSS, notification), 0);
+                    },
+                    [] { RequireShows(ExpectedWindow(true), "after the button's WM_COMMAND"); }}),
+        testing::ExitedWithCode(0), "")
         << "notification " << notification;
   }
 }
 
-TEST(ProgramDeathTest, CommandTwoIsConsumedWithoutDefaultHandling) {
-  EXPECT_EXIT(RunProgram({[] {
-                            standin::ClearCalls();
-                            const LRESULT result =
-                                MainWndProc(standin::MainWindow(), WM_COMMAND, 2, 0);
-                            Require(result == 0, "WM_COMMAND 2 returns 0");
-                            Require(CountOf("DefWindowProcA 273") == 0,
-                                    "WM_COMMAND 2 does not reach DefWindowProcA");
-                          },
-                          [] { RequireShows(ExpectedWindow(false), "after WM_COMMAND 2"); }}),
-              testing::ExitedWithCode(0), "");
+TEST(ProgramDeathTest, ACommandFromNoControlIsConsumedWithoutDefaultHandling) {
+  EXPECT_EXIT(
+      RunProgram(
+          {[] {
+             HWND hwnd = standin::MainWindow();
+             const WORD none = NoControlsIdentifier(standin::Children(hwnd));
+             standin::ClearCalls();
+             const LRESULT result = MainWndProc(hwnd, WM_COMMAND, none, 0);
+             Require(result == 0, "a WM_COMMAND from no control returns 0");
+             Require(CountOf("DefWindowProcA " + std::to_string(WM_COMMAND)) == 0,
+                     "a WM_COMMAND from no control does not reach DefWindowProcA");
+           },
+           [] { RequireShows(ExpectedWindow(false), "after a WM_COMMAND from no control"); }}),
+      testing::ExitedWithCode(0), "");
 }
 
 // Canvas, button, the planes red, green, blue, then the capture; all inside
@@ -296,8 +305,8 @@ TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
                                 "storage 1",
                                 "storage 2",
                                 "storage 3",
-                                "ShowWindow 1"});
-                Require(Find("storage 3") + 1 < Find("ShowWindow 1"),
+                                SHOWN});
+                Require(Find("storage 3") + 1 < Find(SHOWN),
                         "the capture comes after the planes, before the window is shown");
                 Require(standin::StorageBlock(appState.redPlane.elements) == 1 &&
                             standin::StorageBlock(appState.greenPlane.elements) == 2 &&
@@ -313,8 +322,9 @@ TEST(ProgramDeathTest, CloseReleasesPlanesRedGreenBlueThenQuitsWithExitCodeZero)
       RunProgram(Failure::kNone, {standin::ClearCalls, standin::CloseMainWindow},
                  [](int result) {
                    Require(result == 0, "WinMain returns 0");
-                   RequireInOrder({"DispatchMessageA 274", "DestroyWindow", "release storage 1",
-                                   "release storage 2", "release storage 3", "PostQuitMessage 0"});
+                   RequireInOrder({"DispatchMessageA " + std::to_string(WM_SYSCOMMAND),
+                                   "DestroyWindow", "release storage 1", "release storage 2",
+                                   "release storage 3", "PostQuitMessage 0"});
                    Require(Find("PostQuitMessage 0") == Find("release storage 3") + 1,
                            "the quit message is posted once the planes are released");
                    Require(standin::MainWindow() == nullptr, "the window is gone");
@@ -396,8 +406,8 @@ TEST(ProgramDeathTest, WithoutPictureCanvasIsGreyAndClickOnlyRepaints) {
 TEST(ProgramDeathTest, RegistrationFailureShowsMessageAndCreatesNoWindow) {
   EXPECT_EXIT(RunProgram(Failure::kRegisterClass, {},
                          [](int) {
-                           Require(CountOf("MessageBoxA 16 Error: Error - can't register window "
-                                           "class...\rProgram terminated") == 1,
+                           Require(CountOf(STOP_BOX + "Error: Error - can't register window "
+                                                      "class...\rProgram terminated") == 1,
                                    "the registration message box, with one carriage return");
                            Require(Find("CreateWindowExA MinimalApp") == standin::Calls().size(),
                                    "no window is created");
@@ -406,28 +416,31 @@ TEST(ProgramDeathTest, RegistrationFailureShowsMessageAndCreatesNoWindow) {
 }
 
 // Whichever plane's storage cannot be had: the fatal report, then the
-// process ends with the condition code 0xC0000029, of which the exit status
-// keeps 0x29; the window was never shown.
+// process ends with the condition code, of which the exit status keeps the
+// low byte; the window was never shown.
 TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
   for (const int plane : {1, 2, 3}) {
     EXPECT_EXIT(
         {
           standin::OnExitProcess([](UINT) {
-            Require(CountOf("ExitProcess 3221225513") == 1, "ExitProcess(0xC0000029)");
-            Require(Find("ShowWindow 1") == standin::Calls().size(), "the window is never shown");
+            Require(
+                CountOf("ExitProcess " + std::to_string(INSUFFICIENT_MEMORY.conditionCode)) == 1,
+                "ExitProcess with INSUFFICIENT_MEMORY's condition code");
+            Require(Find(SHOWN) == standin::Calls().size(), "the window is never shown");
             Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
-            const auto box = std::find_if(
-                standin::Calls().begin(), standin::Calls().end(),
-                [](const std::string& call) { return call.rfind("MessageBoxA 16 ", 0) == 0; });
+            const auto box =
+                std::find_if(standin::Calls().begin(), standin::Calls().end(),
+                             [](const std::string& call) { return call.rfind(STOP_BOX, 0) == 0; });
             Require(box != standin::Calls().end() &&
-                        *box ==
-                            "MessageBoxA 16 Run-time error: Error 41: insufficient virtual "
-                            "memory",
-                    "the report shows 41 and its text with a stop icon");
+                        *box == STOP_BOX + "Run-time error: Error " +
+                                    std::to_string(INSUFFICIENT_MEMORY.number) + ": " +
+                                    INSUFFICIENT_MEMORY.text,
+                    "the report shows INSUFFICIENT_MEMORY's number and text with a stop icon");
           });
           RunProgram({Failure::kStorage, plane}, {});
         },
-        testing::ExitedWithCode(0x29), "insufficient virtual memory")
+        testing::ExitedWithCode(static_cast<int>(INSUFFICIENT_MEMORY.conditionCode & 0xFF)),
+        INSUFFICIENT_MEMORY.text)
         << "plane " << plane;
   }
 }
@@ -547,7 +560,8 @@ TEST(ProgramDeathTest, GetMessageFailureEndsWinMainWithoutLooping) {
                          [](int result) {
                            Require(result != 0, "a non-zero result");
                            Require(CountOf("GetMessageA") == 1, "GetMessageA is not called again");
-                           Require(CountOf("DispatchMessageA 15") == 0, "nothing is dispatched");
+                           Require(CountOf("DispatchMessageA " + std::to_string(WM_PAINT)) == 0,
+                                   "nothing is dispatched");
                          }),
               testing::ExitedWithCode(1), "");
 }
@@ -557,7 +571,7 @@ TEST(ProgramDeathTest, MainWindowFailureEndsWinMainWithoutLooping) {
                          [](int result) {
                            Require(result != 0, "a non-zero result");
                            Require(CountOf("GetMessageA") == 0, "no message loop");
-                           Require(CountOf("ShowWindow 1") == 0, "nothing is shown");
+                           Require(CountOf(SHOWN) == 0, "nothing is shown");
                          }),
               testing::ExitedWithCode(1), "");
 }

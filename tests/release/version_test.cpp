@@ -1,7 +1,8 @@
 // Reads the version resource of emboss.exe back the way Explorer's Details
 // tab does, through GetFileVersionInfoA and VerQueryValueA, and holds it to
 // the project's version and the licence's copyright line, which the build
-// passes in as EXPECTED_VERSION_* and EXPECTED_COPYRIGHT.
+// passes in as EXPECTED_VERSION_*, EXPECTED_PRERELEASE (a version with a
+// suffix, built between releases) and EXPECTED_COPYRIGHT.
 //
 //   emboss_version PATH\TO\emboss.exe
 #include <windows.h>
@@ -42,8 +43,12 @@ void CheckFixedPart(const std::vector<char>& resource) {
   }
   CheckNumbers("FILEVERSION", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
   CheckNumbers("PRODUCTVERSION", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
-  Check((fixed->dwFileFlags & fixed->dwFileFlagsMask) == 0,
-        "flags 0x%lX: no debug, prerelease, patched, private or special build",
+  const DWORD expectedFlags = EXPECTED_PRERELEASE ? VS_FF_PRERELEASE : 0;
+  Check((fixed->dwFileFlags & fixed->dwFileFlagsMask) == expectedFlags,
+        EXPECTED_PRERELEASE
+            ? "flags 0x%lX: a prerelease, as the version " EXPECTED_VERSION
+              " says, and no debug, patched, private or special build"
+            : "flags 0x%lX: no debug, prerelease, patched, private or special build",
         static_cast<unsigned long>(fixed->dwFileFlags));
   Check(fixed->dwFileType == VFT_APP, "file type %lu: an application",
         static_cast<unsigned long>(fixed->dwFileType));

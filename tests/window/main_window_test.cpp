@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/expected_canvas.h"
+#include "tests/no_control.h"
 #include "window/app_state.h"
 
 namespace {
@@ -23,8 +23,53 @@ std::vector<ColourWord> CanvasPixels() {
   return pixels;
 }
 
-std::int32_t EmbossedChannel(std::int32_t here, std::int32_t diagonal) {
-  return std::min(255, std::abs(here - diagonal + 128));
+// The picture as the program loaded it, row by row.
+std::vector<ColourWord> PicturePixels() {
+  std::vector<ColourWord> pixels;
+  for (LONG y = 0; y < appState.pictureInfo.bmHeight; ++y)
+    for (LONG x = 0; x < appState.pictureInfo.bmWidth; ++x)
+      pixels.push_back(GetPixel(appState.hdcPicture, x, y));
+  return pixels;
+}
+
+// The canvas the program must hold, from the picture it loaded.
+std::vector<ColourWord> ExpectedPixels(bool embossed) {
+  return ExpectedCanvas(PicturePixels(), appState.pictureInfo.bmWidth,
+                        appState.pictureInfo.bmHeight, appState.clientRect.right,
+                        appState.clientRect.bottom, embossed)
+      .Pixels();
+}
+
+// Fails at the first pixel of the canvas that differs from `expected`.
+void ExpectCanvas(const std::vector<ColourWord>& expected) {
+  const std::vector<ColourWord> shown = CanvasPixels();
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    ASSERT_EQ(shown[k], expected[k])
+        << "pixel (" << k % static_cast<std::size_t>(appState.clientRect.right) << ", "
+        << k / static_cast<std::size_t>(appState.clientRect.right) << ")";
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
+  auto* found = reinterpret_cast<std::vector<HWND>*>(lParam);
+  // No exception may unwind through USER32's frames.
+  try {
+    found->push_back(child);
+  } catch (...) {
+    found->clear();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The window's own child windows; EnumChildWindows lists theirs too.
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+  std::vector<HWND> all;
+  EnumChildWindows(hwnd, CollectChild, reinterpret_cast<LPARAM>(&all));
+  std::vector<HWND> children;
+  for (HWND child : all)
+    if (GetParent(child) == hwnd) children.push_back(child);
+  return children;
 }
 
 // The main window as the program creates it, hidden, with the test program's
@@ -80,22 +125,9 @@ class MainWindowColourTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowColourTest, CreationDrawsThePictureAndItsCopy) {
-  ASSERT_EQ(w, 225);
-  ASSERT_EQ(h, 148);
-  for (std::int32_t y = 0; y <= h + 1; ++y)
-    for (std::int32_t x = 0; x < appState.clientRect.right; ++x) {
-      // The picture at the corner; its copy sampled one column and one row
-      // in, so the copy's last column and row are background.
-      ColourWord expected = CANVAS_BACKGROUND;
-      if (x < w && y < h)
-        expected = GetPixel(appState.hdcPicture, x, y);
-      else if (x >= w + COPY_GAP + 1 && x <= 2 * w + COPY_GAP && y >= 1 && y <= h) {
-        const std::int32_t sampledX = x - w - COPY_GAP;
-        expected =
-            sampledX < w && y < h ? GetPixel(appState.hdcPicture, sampledX, y) : CANVAS_BACKGROUND;
-      }
-      ASSERT_EQ(GetPixel(appState.hdcCanvas, x, y), expected) << "pixel (" << x << ", " << y << ")";
-    }
+  ASSERT_EQ(w, INK_WIDTH);
+  ASSERT_EQ(h, INK_HEIGHT);
+  ExpectCanvas(ExpectedPixels(false));
 }
 
 TEST_F(MainWindowTest, CreationMakesTheButtonAndThePlanes) {
@@ -140,44 +172,29 @@ TEST_F(MainWindowTest, GetObjectFillsTheWholePictureRecord) {
   static_assert(sizeof(BITMAP) == RECORD_BYTES);
   BITMAP info{};
   EXPECT_EQ(GetObjectA(appState.hbmPicture, RECORD_BYTES, &info), RECORD_BYTES);
-  EXPECT_EQ(info.bmWidth, 225);
-  EXPECT_EQ(info.bmHeight, 148);
+  EXPECT_EQ(info.bmWidth, INK_WIDTH);
+  EXPECT_EQ(info.bmHeight, INK_HEIGHT);
   EXPECT_EQ(info.bmPlanes, 1);
   EXPECT_EQ(appState.pictureInfo.bmWidthBytes, info.bmWidthBytes);
   EXPECT_EQ(appState.pictureInfo.bmBitsPixel, info.bmBitsPixel);
 }
 
 TEST_F(MainWindowColourTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotification) {
-  const std::vector<ColourWord> captured = CanvasPixels();
-  const std::int32_t stride = appState.clientRect.right;
-  auto capturedAt = [&](std::int32_t x, std::int32_t y) {
-    return captured[static_cast<std::size_t>(x + y * stride)];
-  };
+  const std::vector<ColourWord> embossed = ExpectedPixels(true);
   for (WORD notification : {WORD{BN_CLICKED}, WORD{1}, WORD{0xFFFF}}) {
     SCOPED_TRACE(notification);
     EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(BUTTON_ID_EMBOSS, notification), 0), 0);
-    for (std::int32_t y = 0; y < appState.clientRect.bottom; ++y)
-      for (std::int32_t x = 0; x < stride; ++x) {
-        // The sample at (i, j) is the captured canvas at (i, j); its
-        // embossed pixel goes where its copy was.
-        const std::int32_t i = x - w - COPY_GAP;
-        ColourWord expected = capturedAt(x, y);
-        if (i >= 1 && i <= w - 1 && y >= 1 && y <= h - 1) {
-          const ColourWord here = capturedAt(i, y);
-          const ColourWord diagonal = capturedAt(i + 1, y + 1);
-          expected = PackRgb(EmbossedChannel(RedOf(here), RedOf(diagonal)),
-                             EmbossedChannel(GreenOf(here), GreenOf(diagonal)),
-                             EmbossedChannel(BlueOf(here), BlueOf(diagonal)));
-        }
-        ASSERT_EQ(GetPixel(appState.hdcCanvas, x, y), expected)
-            << "pixel (" << x << ", " << y << ")";
-      }
+    ExpectCanvas(embossed);
   }
 }
 
-TEST_F(MainWindowTest, CommandsFromOtherControlsChangeNothing) {
+// Only the low word names the control: a command from no control, also with
+// the button's identifier where the notification goes, changes nothing.
+TEST_F(MainWindowTest, CommandsFromNoControlChangeNothing) {
+  const WORD none = NoControlsIdentifier(ChildrenOf(hwnd));
   const std::vector<ColourWord> before = CanvasPixels();
-  for (WPARAM wParam : {WPARAM{2}, WPARAM{0}, MAKEWPARAM(2, BN_CLICKED), WPARAM{0x10000}}) {
+  for (WPARAM wParam : {MAKEWPARAM(none, BN_CLICKED), MAKEWPARAM(none, 0xFFFF),
+                        MAKEWPARAM(none, BUTTON_ID_EMBOSS)}) {
     EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, wParam, 0), 0) << wParam;
     EXPECT_EQ(CanvasPixels(), before) << wParam;
   }
