@@ -268,23 +268,27 @@ export class View {
     return element("span", "result", ` returns ${node.result}`);
   }
 
+  // A message's line: its name, what it carries, where it came from, and
+  // what else the view adds (the result, with the calls).
+  messageEntry(node, ...more) {
+    const detail = this.messageDetail(node);
+    const where = this.where(node);
+    return element(
+      "div",
+      "entry",
+      this.name(this.messageName(node)),
+      detail && element("span", "detail", ` ${detail}`),
+      where && element("span", "where", ` (${where})`),
+      ...more,
+    );
+  }
+
   // ---- Calls too: every entry.
 
   callItem(node) {
     const item = element("li", node.kind);
     if (node.kind === "message") {
-      const detail = this.messageDetail(node);
-      const where = this.where(node);
-      item.append(
-        element(
-          "div",
-          "entry",
-          this.name(this.messageName(node)),
-          detail && element("span", "detail", ` ${detail}`),
-          where && element("span", "where", ` (${where})`),
-          this.result(node),
-        ),
-      );
+      item.append(this.messageEntry(node, this.result(node)));
     } else if (node.kind === "fails") {
       item.append(element("div", "entry fails", "(fails): here is the failure you chose"));
     } else if (node.kind === "storage" || node.kind === "stray") {
@@ -336,17 +340,7 @@ export class View {
   messageItem(node, group) {
     const item = element("li", "message");
     if (node.kind === "message") {
-      const detail = this.messageDetail(node);
-      const where = this.where(node);
-      item.append(
-        element(
-          "div",
-          "entry",
-          this.name(this.messageName(node)),
-          detail && element("span", "detail", ` ${detail}`),
-          where && element("span", "where", ` (${where})`),
-        ),
-      );
+      item.append(this.messageEntry(node));
     } else {
       // The record does not say which control; the page knows the one the
       // reader clicked, and a window with one control.

@@ -35,6 +35,7 @@
 #include "picture/picture.h"
 #include "resources/resource.h"
 #include "tests/checks.h"
+#include "tests/child_windows.h"
 #include "tests/expected_canvas.h"
 #include "tests/no_control.h"
 #include "window/layout.h"
@@ -249,26 +250,10 @@ bool Is(const Child& child, const KnownChild& known) {
   return lstrcmpiA(child.className.c_str(), known.className) == 0 && child.text == known.text;
 }
 
-BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
-  auto* found = reinterpret_cast<std::vector<HWND>*>(lParam);
-  // No exception may unwind through USER32's frames.
-  try {
-    found->push_back(child);
-  } catch (...) {
-    found->clear();
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The window's own child windows. EnumChildWindows lists theirs too, which
-// lie inside them.
+// The window's own child windows, with what the test needs of each.
 std::vector<Child> ChildrenOf(HWND hwnd) {
-  std::vector<HWND> found;
-  EnumChildWindows(hwnd, CollectChild, reinterpret_cast<LPARAM>(&found));
   std::vector<Child> children;
-  for (HWND child : found) {
-    if (GetParent(child) != hwnd) continue;
+  for (HWND child : ChildWindowsOf(hwnd)) {
     RECT rect;
     GetWindowRect(child, &rect);
     MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&rect), 2);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/child_windows.h"
 #include "tests/expected_canvas.h"
 #include "tests/no_control.h"
 #include "window/app_state.h"
@@ -48,28 +49,6 @@ void ExpectCanvas(const std::vector<ColourWord>& expected) {
     ASSERT_EQ(shown[k], expected[k])
         << "pixel (" << k % static_cast<std::size_t>(appState.clientRect.right) << ", "
         << k / static_cast<std::size_t>(appState.clientRect.right) << ")";
-}
-
-BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
-  auto* found = reinterpret_cast<std::vector<HWND>*>(lParam);
-  // No exception may unwind through USER32's frames.
-  try {
-    found->push_back(child);
-  } catch (...) {
-    found->clear();
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The window's own child windows; EnumChildWindows lists theirs too.
-std::vector<HWND> ChildrenOf(HWND hwnd) {
-  std::vector<HWND> all;
-  EnumChildWindows(hwnd, CollectChild, reinterpret_cast<LPARAM>(&all));
-  std::vector<HWND> children;
-  for (HWND child : all)
-    if (GetParent(child) == hwnd) children.push_back(child);
-  return children;
 }
 
 // The main window as the program creates it, hidden, with the test program's
@@ -191,7 +170,7 @@ TEST_F(MainWindowColourTest, CommandFromTheButtonEmbossesTheCopyWhateverTheNotif
 // Only the low word names the control: a command from no control, also with
 // the button's identifier where the notification goes, changes nothing.
 TEST_F(MainWindowTest, CommandsFromNoControlChangeNothing) {
-  const WORD none = NoControlsIdentifier(ChildrenOf(hwnd));
+  const WORD none = NoControlsIdentifier(ChildWindowsOf(hwnd));
   const std::vector<ColourWord> before = CanvasPixels();
   for (WPARAM wParam : {MAKEWPARAM(none, BN_CLICKED), MAKEWPARAM(none, 0xFFFF),
                         MAKEWPARAM(none, BUTTON_ID_EMBOSS)}) {
