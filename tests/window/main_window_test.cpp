@@ -15,22 +15,22 @@ namespace {
 
 constexpr const char* TEST_CLASS = "MainWindowTest";
 
-// The canvas's pixels, row by row, as GetPixel reports them.
-std::vector<ColourWord> CanvasPixels() {
+// A context's pixels, row by row, as GetPixel reports them.
+std::vector<ColourWord> PixelsOf(HDC hdc, LONG width, LONG height) {
   std::vector<ColourWord> pixels;
-  for (LONG y = 0; y < appState.clientRect.bottom; ++y)
-    for (LONG x = 0; x < appState.clientRect.right; ++x)
-      pixels.push_back(GetPixel(appState.hdcCanvas, x, y));
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x)
+      pixels.push_back(GetPixel(hdc, x, y));
   return pixels;
 }
 
-// The picture as the program loaded it, row by row.
+std::vector<ColourWord> CanvasPixels() {
+  return PixelsOf(appState.hdcCanvas, appState.clientRect.right, appState.clientRect.bottom);
+}
+
+// The picture as the program loaded it.
 std::vector<ColourWord> PicturePixels() {
-  std::vector<ColourWord> pixels;
-  for (LONG y = 0; y < appState.pictureInfo.bmHeight; ++y)
-    for (LONG x = 0; x < appState.pictureInfo.bmWidth; ++x)
-      pixels.push_back(GetPixel(appState.hdcPicture, x, y));
-  return pixels;
+  return PixelsOf(appState.hdcPicture, appState.pictureInfo.bmWidth, appState.pictureInfo.bmHeight);
 }
 
 // The canvas the program must hold, from the picture it loaded.
