@@ -225,10 +225,9 @@ TEST_F(ContractTest, TheClientAreaIsWhatTheFrameOfTheStylesLeaves) {
 }
 
 // Wine's own frames, which the stand-in copies: for the main window's styles,
-// and for the styles a change would likely reach for. A change of the main window's styles that changes
-// Wine's frame fails here, under Wine, until the stand-in (FrameFor in
-// platform/user.cpp) and this table give the new frame. Windows draws its
-// own frames, so there the test is skipped.
+// and for the styles a change would likely reach for. A change of the main window's styles that
+// changes Wine's frame fails here, under Wine, until the stand-in (FrameFor in platform/user.cpp)
+// and this table give the new frame. Windows draws its own frames, so there the test is skipped.
 TEST(WineFrameTest, AdjustWindowRectExGivesWinesFrames) {
   if (PlatformUnderTest() == Platform::kWindows)
     GTEST_SKIP() << "pins Wine's frame metrics, which the stand-in copies; Windows has its own";

@@ -59,7 +59,8 @@ void CheckFixedPart(const std::vector<char>& resource) {
 // One translation, the one whose string table Explorer shows.
 void CheckTranslation(const std::vector<char>& resource) {
   UINT length = 0;
-  const auto* pair = static_cast<const WORD*>(Query(resource, "\\VarFileInfo\\Translation", &length));
+  const auto* pair =
+      static_cast<const WORD*>(Query(resource, "\\VarFileInfo\\Translation", &length));
   if (pair == nullptr || length != 2 * sizeof(WORD)) {
     Check(false, "one translation (%u bytes)", length);
     return;
@@ -73,6 +74,7 @@ void CheckStrings(const std::vector<char>& resource) {
     const char* name;
     const char* expected;  // nullptr: the field must be absent
   };
+  // clang-format off: a field a line.
   const Field fields[] = {
       {"FileDescription", "Emboss sample"},
       {"FileVersion", EXPECTED_VERSION},
@@ -83,6 +85,7 @@ void CheckStrings(const std::vector<char>& resource) {
       {"LegalCopyright", EXPECTED_COPYRIGHT},
       {"CompanyName", nullptr},
   };
+  // clang-format on
   for (const Field& field : fields) {
     const std::string path = std::string("\\StringFileInfo\\040904E4\\") + field.name;
     UINT length = 0;
@@ -113,8 +116,7 @@ int main(int argc, char** argv) {
   }
   std::vector<char> resource(size);
   if (!GetFileVersionInfoA(programPath, 0, size, resource.data())) {
-    Check(false, "the version resource of %s can be read (error %lu)", programPath,
-          GetLastError());
+    Check(false, "the version resource of %s can be read (error %lu)", programPath, GetLastError());
     return 1;
   }
   CheckFixedPart(resource);
