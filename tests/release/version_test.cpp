@@ -74,7 +74,8 @@ void CheckStrings(const std::vector<char>& resource) {
     const char* name;
     const char* expected;  // nullptr: the field must be absent
   };
-  // clang-format off: a field a line.
+  // A field a line.
+  // clang-format off
   const Field fields[] = {
       {"FileDescription", "Emboss sample"},
       {"FileVersion", EXPECTED_VERSION},
