@@ -33,8 +33,8 @@ EM_JS(void, JsNameValue, (const char* list, int value, const char* name, const c
   Module.host.nameValue(UTF8ToString(list), value, UTF8ToString(name),
                         className ? UTF8ToString(className) : null);
 });
-EM_JS(void, JsFailureChoice, (int choice, const char* label),
-      { Module.host.failureChoice(choice, UTF8ToString(label)); });
+EM_JS(void, JsFailureChoice, (int choice, const char* key, const char* label),
+      { Module.host.failureChoice(choice, UTF8ToString(key), UTF8ToString(label)); });
 EM_JS(int, JsChosenFailure, (), { return Module.host.chosenFailure(); });
 EM_JS(void, JsEntry, (const char* entry, const char* library),
       { Module.host.entry(UTF8ToString(entry), library ? UTF8ToString(library) : null); });
@@ -70,20 +70,23 @@ namespace {
 constexpr int CLICK = 1;
 constexpr int CLOSE = 2;
 
-// The failures a reader can make happen in a fresh run, with the words the
-// page shows (the guide's, section 7). The first block of the program's
-// storage is the red plane.
+// The failures a reader can make happen in a fresh run: a key that names
+// each for the page and its test, and the words the page shows, those of the
+// table of failures in the guide's section 7, where the reader looks them up.
+// The first block of the program's storage is the red plane.
 struct FailureChoice {
   standin::Failure failure;
+  const char* key;
   const char* label;
 };
 constexpr FailureChoice FAILURE_CHOICES[] = {
-    {standin::Failure::kStorage, "a plane cannot be allocated"},
-    {standin::Failure::kRegisterClass, "the window class cannot be registered"},
-    {standin::Failure::kMissingPicture, "the picture cannot be loaded"},
-    {standin::Failure::kCreateMainWindow, "the main window cannot be created"},
-    {standin::Failure::kGetMessage, "GetMessageA fails"},
-    {standin::Failure::kCreateDIBSection, "a step of the block copies fails"},
+    {standin::Failure::kStorage, "storage", "the memory for a plane cannot be had"},
+    {standin::Failure::kRegisterClass, "register-class", "the window class cannot be registered"},
+    {standin::Failure::kMissingPicture, "missing-picture", "the picture cannot be loaded"},
+    {standin::Failure::kCreateMainWindow, "create-main-window",
+     "the main window cannot be created"},
+    {standin::Failure::kGetMessage, "get-message", "GetMessageA fails"},
+    {standin::Failure::kCreateDIBSection, "block-copy", "a step of the block copies fails"},
 };
 
 // The names the page gives messages and the values they carry, from the
@@ -115,7 +118,7 @@ void PublishRecord() {
 }
 
 // The main window's client area, children included, as the page's canvas
-// takes it: bytes red, green, blue, alpha. A COLORREF is 0x00BBGGRR.
+// takes it: bytes red, green, blue, alpha.
 void PublishWindow() {
   const HWND window = standin::MainWindow();
   if (window == nullptr || !standin::IsShown(window)) {
@@ -126,9 +129,9 @@ void PublishWindow() {
   std::vector<std::uint8_t> rgba;
   rgba.reserve(4 * shown.pixels.size());
   for (const COLORREF pixel : shown.pixels) {
-    rgba.push_back(static_cast<std::uint8_t>(pixel & 0xFF));
-    rgba.push_back(static_cast<std::uint8_t>(pixel >> 8 & 0xFF));
-    rgba.push_back(static_cast<std::uint8_t>(pixel >> 16 & 0xFF));
+    rgba.push_back(GetRValue(pixel));
+    rgba.push_back(GetGValue(pixel));
+    rgba.push_back(GetBValue(pixel));
     rgba.push_back(0xFF);
   }
   JsWindow(standin::WindowText(window).c_str(), rgba.data(), shown.width, shown.height);
@@ -176,7 +179,7 @@ void ReportExit(UINT exitCode) {
 int main() {
   PublishNames();
   for (std::size_t i = 0; i < std::size(FAILURE_CHOICES); ++i)
-    JsFailureChoice(static_cast<int>(i), FAILURE_CHOICES[i].label);
+    JsFailureChoice(static_cast<int>(i), FAILURE_CHOICES[i].key, FAILURE_CHOICES[i].label);
   const int chosen = JsChosenFailure();
   if (chosen >= 0 && static_cast<std::size_t>(chosen) < std::size(FAILURE_CHOICES))
     standin::InjectFailure(FAILURE_CHOICES[chosen].failure);

@@ -140,6 +140,9 @@ typedef struct tagBITMAPINFO {
 #define RGB(r, g, b)                                                                           \
   (static_cast<COLORREF>(static_cast<BYTE>(r) | static_cast<WORD>(static_cast<BYTE>(g)) << 8 | \
                          static_cast<DWORD>(static_cast<BYTE>(b)) << 16))
+#define GetRValue(rgb) (static_cast<BYTE>(rgb))
+#define GetGValue(rgb) (static_cast<BYTE>(static_cast<WORD>(rgb) >> 8))
+#define GetBValue(rgb) (static_cast<BYTE>((rgb) >> 16))
 
 // Window messages, system commands, notifications and show commands, from
 // their one list in platform/messages.h; as ints, the type Win32's literals

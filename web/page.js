@@ -206,7 +206,7 @@ function hostFor(run) {
   const live = () => run === current;
   return {
     nameValue: (list, value, name, className) => run.names.add(list, value, name, className),
-    failureChoice: (choice, label) => offerFailure(choice, label),
+    failureChoice: (choice, key, label) => offerFailure(choice, key, label),
     chosenFailure: () => run.failure,
     entry: (text, library) => run.record.add(text, library),
     window: (caption, rgba, width, height) => {
@@ -259,11 +259,12 @@ function hostFor(run) {
   };
 }
 
-function offerFailure(choice, label) {
+function offerFailure(choice, key, label) {
   const select = $("failure");
   if (select.querySelector(`option[value="${choice}"]`)) return;
   const option = document.createElement("option");
   option.value = choice;
+  option.dataset.failure = key;
   option.textContent = `where ${label}`;
   select.append(option);
 }

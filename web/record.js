@@ -1,10 +1,5 @@
 // The stand-in's record of a run, as a tree, shown a group for each thing the
-// reader does. platform/driver.h says what the entries are: "NAME details"
-// for a call, "CLASS gets MESSAGE WPARAM LPARAM" for a message the program's
-// window procedure gets, "NAME returns RESULT" for the end of a call or a
-// message inside which anything else was recorded, "storage N" and
-// "release storage N" for the program's own storage, "(fails)" for the
-// injected failure.
+// reader does. platform/driver.h, above Calls(), says what its entries are.
 //
 // The tree is the one the guide's diagram is drawn from
 // (tools/make_message_diagram.cpp): an entry that closes a call takes what

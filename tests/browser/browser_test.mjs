@@ -50,7 +50,7 @@ function controls(page) {
   );
 }
 
-// Compares the canvas with the expected colour words (0x00BBGGRR) outside
+// Compares the canvas with the expected colour words (picture/picture.h) outside
 // the controls, which are the page's own over the program's pixels; says the
 // first pixel that differs.
 async function holdCanvas(page, expected, what) {
@@ -78,7 +78,10 @@ async function holdCanvas(page, expected, what) {
       }
       compared += 1;
     }
-  return check(true, `${what}: the ${compared} pixels outside the button are the expected ones`);
+  return check(
+    true,
+    `${what}: the ${compared} pixels outside the page's controls are the expected ones`,
+  );
 }
 
 function waitForState(page, state, groups) {
@@ -142,7 +145,8 @@ try {
   // A plane that cannot be allocated: the program's message box, then its
   // exit code, whole.
   const timings = await page.evaluate(() => window.embossTimings);
-  await page.selectOption("#failure", { label: "where a plane cannot be allocated" });
+  const storage = await page.$eval('#failure option[data-failure="storage"]', (o) => o.value);
+  await page.selectOption("#failure", storage);
   await waitForState(page, "message-box", 1);
   const box = await page.evaluate(() => ({
     open: document.getElementById("message-box").open,

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Serves the built page on 127.0.0.1 with tools/serve_page.mjs, runs the
 # browser test (browser_test.mjs) against it, and stops the server by its
-# process id, however the test ends.
+# process id, however the test ends. The pinned playwright-core needs Node.js
+# 20 or later: with an older one, such as Debian 12's own, the test says so and
+# ends with 77 (skipped).
 #
 #   run_browser_test.sh NODE PAGE_FOLDER EXPECTED_CANVASES_JS CHROMIUM
 set -euo pipefail
@@ -12,6 +14,12 @@ expected=$3
 chromium=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
+major=$("$node" -p 'process.versions.node.split(".")[0]')
+if [ "$major" -lt 20 ]; then
+  echo "browser_page: not run: playwright-core needs Node.js 20 or later, and this is" \
+    "$("$node" --version)"
+  exit 77
+fi
 if [ ! -d "$here/node_modules/playwright-core" ]; then
   echo "FAILED  playwright-core is not installed in $here/node_modules: run scripts/setup"
   exit 1
