@@ -1,8 +1,9 @@
 // The whole program on the platform stand-in: WinMain runs in a process of
 // its own for each test (AppState is zero only once per process), a script
 // plays the user, and checks made on the way end that process with
-// CHECK_FAILED. The expected pixels come from the picture core and the
-// bitmap file, independently of the stand-in's own decoding; where things lie
+// CHECK_FAILED. The expected pixels come from the reference passes
+// (tests/expected_canvas.h) and the bitmap file, independently of the picture
+// core and of the stand-in's own decoding; where things lie
 // comes from the program's layout, and the client size from the platform.
 //
 // A test asks the platform only inside a script step: a platform call before

@@ -66,8 +66,11 @@ resources=$(sed -n '/Resource Directory section:/,/String table starts/p' <<<"$d
     else language = key
   }')
 
-grep -qx '0x000002 INK 0x000409 0x0186f8' <<<"$resources" ||
-  fail "no bitmap resource INK, language 0x409, of 100,088 bytes; resources: $resources"
+# The resource holds the bitmap file without its 14-byte file header.
+bitmap=$(dirname "$0")/../../resources/ink.bmp
+ink_bytes=$(($(wc -c <"$bitmap") - 14))
+grep -qx "0x000002 INK 0x000409 $(printf '0x%06x' "$ink_bytes")" <<<"$resources" ||
+  fail "no bitmap resource INK, language 0x409, of $ink_bytes bytes ($bitmap without its file header); resources: $resources"
 
 grep -q '^0x000010 0x000001 0x000409 ' <<<"$resources" ||
   fail "no version resource (type 16, ID 1, language 0x409); resources: $resources"
