@@ -1,9 +1,8 @@
 // Writes the page's links to the guide, as an ES module that page.js imports:
 // the guide itself, and each name the guide sets in a code span (a message, a
 // call, a value), to the section where it first does so, which is where the
-// guide explains it. The
-// anchors are made as the code hosts make them, and as tests/docs/check_links.sh
-// checks them.
+// guide explains it. The anchors are made as the code hosts make them, and
+// as tests/docs/check_links.sh checks them.
 //
 //   node guide_links.mjs GUIDE.md GUIDE_URL OUTPUT.js
 import { readFileSync, writeFileSync } from "node:fs";

@@ -787,11 +787,8 @@ int RunEndToEnd(const char* programPath, const char* screenshotFolder) {
   SaveScreenshot(program.hwnd, screenshotFolder, "first-paint.bmp");
 
   // Commands come from controls by their identifier; this one is no control's.
-  std::vector<HWND> childWindows;
-  for (const Child& child : children)
-    childWindows.push_back(child.hwnd);
-  SendMessageA(program.hwnd, WM_COMMAND, MAKEWPARAM(NoControlsIdentifier(childWindows), BN_CLICKED),
-               0);
+  SendMessageA(program.hwnd, WM_COMMAND,
+               MAKEWPARAM(NoControlsIdentifier(ChildWindowsOf(program.hwnd)), BN_CLICKED), 0);
   CheckClient(WatchClientUnchanged(program.hwnd, captured, covered),
               "WM_COMMAND with no control's identifier changes nothing");
 
