@@ -16,6 +16,16 @@ function(emboss_add_test target)
   endif()
 endfunction()
 
+# A test written as a bash script: SCRIPT run with ARGN in the bash that
+# emboss_find_bash found, through cmake/bash-run, which gives it the tools
+# kept beside that bash. Where they are missing, or the script itself cannot
+# run here, it ends with EMBOSS_CANNOT_RUN_HERE: reported as skipped.
+function(emboss_add_bash_test name script)
+  add_test(NAME ${name}
+    COMMAND ${EMBOSS_BASH} ${PROJECT_SOURCE_DIR}/cmake/bash-run ${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${EMBOSS_CANNOT_RUN_HERE})
+endfunction()
+
 # The project's own targets get the warning flags, and the warnings are
 # errors where EMBOSS_WARNINGS_AS_ERRORS says so; third-party code gets
 # neither.
