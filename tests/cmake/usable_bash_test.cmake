@@ -1,8 +1,12 @@
-# emboss_usable_bash on made-up paths: on a Windows host it passes over the
-# two bash.exe that only start the Windows Subsystem for Linux, however the
-# path is spelt, and takes Git's and MSYS2's; on Linux it takes any.
+# The bash the tests take, on made-up paths. emboss_usable_bash: on a
+# Windows host it passes over the two bash.exe that only start the Windows
+# Subsystem for Linux, however the path is spelt, and takes Git's and
+# MSYS2's; on Linux it takes any. emboss_find_bash, in made-up folders: on a
+# Windows host whose PATH holds no bash, or only WSL's, it takes Git's,
+# beside the git found; on Linux it looks on the PATH only.
 #
-#   cmake -P usable_bash_test.cmake
+#   cmake -DWORK=FOLDER -P usable_bash_test.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/usable_bash.cmake)
 
 # Host, path, and whether the tests may run in that bash.
@@ -46,6 +50,54 @@ foreach(case IN LISTS cases)
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()
+
+# A Git for Windows folder, and a folder with WSL's bash, made up; the
+# programs are named as the real host names them.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Windows")
+  set(exe .exe)
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/empty)
+foreach(program Git/cmd/git Git/mingw64/bin/git Git/usr/bin/bash Windows/System32/bash)
+  file(WRITE ${WORK}/${program}${exe} "#!/bin/sh\n")
+  file(CHMOD ${WORK}/${program}${exe} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endforeach()
+
+# Host, the PATH, the git found, and the bash expected, "-" for none.
+set(cases
+  "Windows|empty|Git/cmd/git|Git/usr/bin/bash"
+  "Windows|empty|Git/mingw64/bin/git|Git/usr/bin/bash"
+  "Windows|Windows/System32|Git/cmd/git|Git/usr/bin/bash"
+  "Linux|empty|Git/cmd/git|-")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 host)
+  list(GET fields 1 path)
+  list(GET fields 2 git)
+  list(GET fields 3 expected)
+  if(host STREQUAL "Windows")
+    set(CMAKE_HOST_WIN32 TRUE)
+  else()
+    set(CMAKE_HOST_WIN32 FALSE)
+  endif()
+  set(ENV{PATH} ${WORK}/${path})
+  set(GIT_EXECUTABLE ${WORK}/${git}${exe})
+  unset(EMBOSS_BASH)
+  unset(EMBOSS_BASH CACHE)
+  emboss_find_bash()
+  set(found -)
+  if(EMBOSS_BASH)
+    string(REPLACE "${WORK}/" "" found "${EMBOSS_BASH}")
+    string(REPLACE "${exe}" "" found "${found}")
+  endif()
+  if(found STREQUAL expected)
+    message("ok      ${host}, PATH ${path}, git ${git}: ${found}")
+  else()
+    message("FAILED  ${host}, PATH ${path}, git ${git}: ${found}, expected ${expected}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} path(s) judged wrongly")
+  message(FATAL_ERROR "${failures} case(s) judged or found wrongly")
 endif()
