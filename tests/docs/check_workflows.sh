@@ -3,9 +3,9 @@
 # actionlint finds: its YAML and workflow syntax, runner labels, expressions
 # and their types, the inputs of well-known actions. And on two things that
 # actionlint cannot know: a preset that a step names (`--preset NAME`) and
-# that CMakePresets.json lacks, and a runner image that is not named but
-# "-latest", which changes the compilers under the build unseen. And on a
-# copy: the MSYS2 packages that the Windows workflow installs must be those
+# that CMakePresets.json lacks, a runner image that is not named but
+# "-latest", which changes the compilers under the build unseen, and an
+# action older than the major listed below. And on a copy: the MSYS2 packages that the Windows workflow installs must be those
 # of the pacman command that docs/building-on-windows.md gives. No runner
 # runs the workflows here, so this is all that is checked of them before
 # they run.
@@ -75,11 +75,44 @@ PresetsAndImages() {
     true
 }
 
+# The actions the workflows use, each with the major they use, which runs on
+# Node 24: the runners dropped Node 20 on 2026-09-16, and force an action
+# still on it onto Node 24 with a warning on every run. A workflow may name
+# that major or a newer one; an action missing here fails until its major on
+# Node 24 is added.
+declare -A majors=(
+  [actions/checkout]=7
+  [actions/configure-pages]=6
+  [actions/upload-pages-artifact]=5
+  [actions/deploy-pages]=5
+  [msys2/setup-msys2]=2
+)
+
+# Prints "LINE: PROBLEM" for each action WORKFLOW uses that is not listed
+# above, or on an older major than the list's.
+OldActions() {
+  local number action version major
+  while IFS='|' read -r number action version; do
+    case $action in ./* | docker://*) continue ;; esac
+    if [ -z "${majors[$action]:-}" ]; then
+      echo "$number: uses $action, which the list of actions in $0 lacks: add it, with its" \
+        "major that runs on Node 24"
+      continue
+    fi
+    major=${version#v}
+    major=${major%%.*}
+    if ! [[ $major =~ ^[0-9]+$ ]] || [ "$major" -lt "${majors[$action]}" ]; then
+      echo "$number: uses $action@$version; name v${majors[$action]} or later, which runs on Node 24"
+    fi
+  done < <(grep -nE '^[[:space:]-]*uses:' "$1" |
+    sed -E 's/^([0-9]+):[[:space:]-]*uses:[[:space:]]*([^@[:space:]]+)@?([^[:space:]#]*).*/\1|\2|\3/')
+}
+
 failures=0
 for workflow in "${workflows[@]}"; do
   status=0
   output=$("$linter" "$workflow" 2>&1) || status=$?
-  mapfile -t problems < <(PresetsAndImages "$workflow")
+  mapfile -t problems < <(PresetsAndImages "$workflow"; OldActions "$workflow")
   # Given a file it cannot find, the linter says so and ends with 0.
   if [ $status -ne 0 ] || ! grep -q "^Checking 1 workflow file" <<<"$output"; then
     echo "FAILED  $workflow (file:line:column message [rule]):"
