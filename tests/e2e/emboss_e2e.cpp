@@ -91,8 +91,10 @@ std::string Format(const char* format, ...) {
 }
 
 // Ends the run as skipped, saying which of the desktop's preconditions is
-// missing.
+// missing. In CI (CI set, as GitHub Actions sets it on every runner) it
+// fails instead: there no one would see that the program was never clicked.
 [[noreturn]] void Skip(const std::string& missing) {
+  if (std::getenv("CI") != nullptr) Abort("in CI the test must run, but %s", missing.c_str());
   std::printf("SKIPPED not run here: %s\n", missing.c_str());
   std::fflush(stdout);
   std::exit(EMBOSS_CANNOT_RUN_HERE);
