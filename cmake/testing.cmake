@@ -85,24 +85,22 @@ macro(emboss_find_googletest)
         add_library(GTest::gtest ALIAS gtest)
         add_library(GTest::gtest_main ALIAS gtest_main)
       endif()
-      # Under MSVC GoogleTest builds itself at /W4 with /WX, set by its own
-      # CMake (cxx_base_flags, in its COMPILE_FLAGS): a newer compiler's new
-      # warning in it would stop the build, whatever the presets say. Like any
-      # third-party code it gets neither warning flags nor errors here.
+      # Under MSVC GoogleTest builds itself at /W4 with /WX, which its own
+      # CMake writes into its targets' COMPILE_FLAGS (cxx_base_flags): a newer
+      # compiler's new warning in it would stop the build, whatever the presets
+      # say. Like any third-party code it gets neither warning flags nor
+      # errors here.
       if(MSVC)
         foreach(target gtest gtest_main)
-          foreach(property COMPILE_FLAGS COMPILE_OPTIONS)
-            get_target_property(flags ${target} ${property})
-            if(flags)
-              separate_arguments(flags WINDOWS_COMMAND "${flags}")
-              list(FILTER flags EXCLUDE REGEX "^[-/](W[0-4X]|Wall)$")
-              if(property STREQUAL "COMPILE_FLAGS")
-                list(JOIN flags " " flags)
-              endif()
-              set_target_properties(${target} PROPERTIES ${property} "${flags}")
-            endif()
-          endforeach()
+          get_target_property(googletest_flags ${target} COMPILE_FLAGS)
+          if(googletest_flags)
+            separate_arguments(googletest_flags WINDOWS_COMMAND "${googletest_flags}")
+            list(FILTER googletest_flags EXCLUDE REGEX "^[-/](W[0-4X]|Wall)$")
+            list(JOIN googletest_flags " " googletest_flags)
+            set_target_properties(${target} PROPERTIES COMPILE_FLAGS "${googletest_flags}")
+          endif()
         endforeach()
+        unset(googletest_flags)
       endif()
     endif()
   endif()

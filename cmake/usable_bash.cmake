@@ -12,6 +12,7 @@ macro(emboss_find_bash)
       get_filename_component(git_folder "${GIT_EXECUTABLE}" DIRECTORY)
       find_program(EMBOSS_BASH bash VALIDATOR emboss_usable_bash
         PATHS "${git_folder}/../usr/bin" "${git_folder}/../../usr/bin" NO_DEFAULT_PATH)
+      unset(git_folder)
     endif()
   endif()
 endmacro()
