@@ -21,7 +21,10 @@ text=cmake/release/README.txt
 
 # The facts both tell in words, each as the words both use.
 SHARED=(
+  "a picture, a copy of it, and a button"
+  "A click replaces the copy with an embossed version of the picture"
   "lower-right neighbour"
+  "edges look raised"
   "installs nothing"
   "no administrator rights"
   "reads and writes no files and no settings"

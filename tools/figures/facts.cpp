@@ -24,6 +24,15 @@ std::string GreyName(ColourWord c) {
   return "grey";
 }
 
+// Where the neighbour lies, in the words the pages use for it: "lower-right",
+// "upper", "left" and the like.
+std::string NeighbourPlace() {
+  const std::string vertical = NEIGHBOUR.dj > 0 ? "lower" : NEIGHBOUR.dj < 0 ? "upper" : "";
+  const std::string horizontal = NEIGHBOUR.di > 0 ? "right" : NEIGHBOUR.di < 0 ? "left" : "";
+  if (vertical.empty() || horizontal.empty()) return vertical + horizontal;
+  return vertical + "-" + horizontal;
+}
+
 }  // namespace
 
 std::vector<Fact> Facts(const WorkedExample& example, const Program& program) {
@@ -79,6 +88,12 @@ std::vector<Fact> Facts(const WorkedExample& example, const Program& program) {
   // The rule: its formula, its table of cases, and where it bends.
   const std::string rule = "the emboss rule, as EmbossPass applies it (EmbossChannel)";
   facts.push_back({guide, RuleDifference(), rule});
+  // Which neighbour, in words: the guide's, and the README's, which the
+  // zip's README.txt is held to (tests/docs/check_readme_txt.sh).
+  const bool diagonal = NEIGHBOUR.di != 0 && NEIGHBOUR.dj != 0;
+  facts.push_back(
+      {guide, "from the " + NeighbourPlace() + (diagonal ? " diagonal" : "") + " neighbour", rule});
+  facts.push_back({"README.md", "compared with its " + NeighbourPlace() + " neighbour", rule});
   facts.push_back({guide, std::string("result = ") + RULE_VALUE, rule});
   facts.push_back({guide, "Equal neighbours give " + std::to_string(EmbossedChannel(0)), rule});
   std::string ds = "| d |";
