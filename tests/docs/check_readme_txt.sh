@@ -30,7 +30,7 @@ SHARED=(
   "reads and writes no files and no settings"
   "is not signed"
   "the first word of the .sha256 file"
-  "upper or lower case does not matter"
+    "upper or lower case"
   "MIT"
 )
 
@@ -71,12 +71,13 @@ while read -r quoted; do
     fail "$text says $quoted, which $markdown does not: a user sees the same words either way"
 done < <(Quoted <<<"$plain_text")
 
-# The zip's name: README.md writes it with "<version>", README.txt with the
-# name the build puts in.
+# The zip's name: README.md writes it with "<version>", or as "<zip>",
+# README.txt with the name the build puts in.
 while read -r span; do
   [ -n "$span" ] || continue
   span=${span//\`/}
-  wanted=${span//emboss-sample-<version>-win32/@EMBOSS_PACKAGE_NAME@}
+    wanted=${span//emboss-sample-<version>-win32/@EMBOSS_PACKAGE_NAME@}
+  wanted=${wanted//<zip>/@EMBOSS_PACKAGE_NAME@.zip}
   grep -qF -- "$wanted" <<<"$plain_text" ||
     fail "$markdown gives \`$span\`, which $text does not give as \"$wanted\""
 done < <(Flat <<<"$part" | grep -oE '`[^`]+`' | sort -u)
