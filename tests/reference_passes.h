@@ -3,8 +3,8 @@
 // Only the colour routines, which have tests of their own, and COPY_GAP are
 // the picture core's. The tests hold the core's passes to these, and compare
 // the program's window with a canvas they make (ExpectedCanvas), so a change
-// to the rule in picture/ fails the core's tests, the program's and the
-// end-to-end test alike, each naming the first pixel that differs.
+// to the rule in picture/ fails every test that includes this header or
+// tests/expected_canvas.h, each naming the first pixel that differs.
 #pragma once
 
 #include <algorithm>

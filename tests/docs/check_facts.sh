@@ -48,7 +48,7 @@ while IFS=$'\t' read -r page phrase from; do
   ok) echo "ok      $page: \"$phrase\"" ;;
   missing)
     echo "FAILED  $page no longer says \"$phrase\", from $from: write it where the page tells of it," \
-      "or, if the page no longer does, take the fact out of Facts in tools/make_figures.cpp"
+      "or, if the page no longer does, take the fact out of Facts in tools/figures/facts.cpp"
     failures=$((failures + 1))
     ;;
   *)
