@@ -27,10 +27,13 @@ SHARED=(
   "edges look raised"
   "installs nothing"
   "no administrator rights"
+  "To remove it, delete the folder"
+  "Windows 7 and later"
+  "Windows 8.1 and later"
   "reads and writes no files and no settings"
   "is not signed"
   "the first word of the .sha256 file"
-    "upper or lower case"
+  "upper or lower case"
   "MIT"
 )
 
