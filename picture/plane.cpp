@@ -5,8 +5,9 @@
 
 namespace {
 
-// 2 x w x h bytes, or 0 when that count does not fit in a size_t: a size
-// that cannot be represented cannot be obtained either.
+// Writes the bytes of a w x h plane into `bytes`; returns false, writing
+// nothing, when that count does not fit in a size_t: a size that cannot be
+// represented cannot be obtained either.
 bool StorageBytes(std::int32_t w, std::int32_t h, std::size_t& bytes) {
   const std::size_t limit = std::numeric_limits<std::size_t>::max();
   const auto width = static_cast<std::size_t>(w);

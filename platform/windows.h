@@ -3,8 +3,9 @@
 // builds on systems without Win32. Written from the published API; the
 // behaviour behind it is in the stand-in's sources and follows what Wine does.
 //
-// Sizes follow 64-bit Windows: LONG and DWORD are 32 bits, the pointer-sized
-// types are 64 bits, so the program meets the same conversions as there.
+// Sizes follow Windows: LONG and DWORD are 32 bits, and the pointer-sized
+// types are as wide as a pointer (64 bits natively, 32 in the browser's
+// build), so the program meets the same conversions as there.
 #pragma once
 
 #include <cstddef>

@@ -22,13 +22,16 @@ if [ "$(wc -w <<<"$begin_at")" -ne 1 ] || [ "$(wc -w <<<"$end_at")" -ne 1 ] ||
   exit 1
 fi
 
-# The tool runs first, so a failed run leaves the guide as it was.
+# The tool runs first, so a failed run leaves the guide as it was. A blank
+# line on each side of the diagram, as scripts/format-docs leaves it.
 diagram=$(mktemp)
 trap 'rm -f "$diagram" "$diagram.guide"' EXIT
 "$tool" >"$diagram"
 {
   head -n "$begin_at" "$guide"
+  echo
   cat "$diagram"
+  echo
   tail -n "+$end_at" "$guide"
 } >"$diagram.guide"
 cat "$diagram.guide" >"$guide"

@@ -8,12 +8,17 @@
 #                                               for `| git apply` (-R undoes it)
 #   exercises.sh check SOURCE WORK_DIRECTORY    the docs test
 #
+# A diff in the page is as `git diff` prints it, but without its index line
+# and with "@@ ... @@" for each hunk's line numbers: the lines a hunk removes,
+# with the lines around it, are found in the file by their text, and must be
+# there once. So a change elsewhere in the file leaves the diff applying.
+#
 # check fails when an exercise no longer does what its text says. It keeps a
 # copy of SOURCE's files (no build trees) in WORK_DIRECTORY, built with the
 # native preset, and for each exercise in turn applies the diff there, builds
 # only what the command's tests run, runs its ctest command and takes the
-# change back. The diff must be what `git diff` prints for the change, without
-# its index line, and the excerpt must be what the run prints:
+# change back. The excerpt must be in what the run prints, which may print
+# more (other tests that fail, say):
 # - each line of the excerpt is part of a line of the output, any run of
 #   whitespace counting as one space; `...` in it stands for any text;
 # - a line that is only `...` stands for any number of lines left out;
@@ -40,6 +45,60 @@ Block() {
     /^```/ { fence = 1; kind = substr($0, 4); sub(/[[:space:]]+$/, "", kind); next }
     /^## / { exercise = match($0, /^## [0-9]+\. /) ? substr($0, 4, RLENGTH - 5) : "" }
   ' "$1"
+}
+
+# The diff on standard input with each hunk's "@@ ... @@" replaced by its
+# place in the files under the directory $1, found by the lines it removes and
+# keeps, or, once the change is made, by those it adds and keeps; fails,
+# naming the file, where those lines are not there once.
+Place() {
+  awk -v root="$1" '
+    # Where the n lines of `lines` stand in the file, if once; else 0, and
+    # how many times in `times`.
+    function Find(lines, n,   k, start, found) {
+      times = 0
+      for (start = 1; start + n - 1 <= size; ++start) {
+        for (k = 1; k <= n && text[start + k - 1] == lines[k]; ++k) {}
+        if (k > n) { ++times; found = start }
+      }
+      return times == 1 ? found : 0
+    }
+    function Flush(   k, at) {
+      if (!inHunk) return
+      inHunk = 0
+      if ((at = Find(before, old)) > 0) {
+        printf "@@ -%d,%d +%d,%d @@\n", at, old, at + shift, new
+      } else if (times == 0 && (at = Find(after, new)) > 0) {
+        printf "@@ -%d,%d +%d,%d @@\n", at - shift, old, at, new
+      } else {
+        printf "%s: the lines of its hunk %d, from \"%s\" on, are %s\n", file, hunks, before[1],
+          times == 0 ? "not there" : "there " times " times" > "/dev/stderr"
+        failed = 1
+        exit 1
+      }
+      shift += new - old
+      for (k = 1; k <= count; ++k) print body[k]
+      old = new = count = 0
+    }
+    function Load(path,   line) {
+      size = 0
+      while ((getline line < path) > 0) text[++size] = line
+      close(path)
+    }
+    /^@@ / { Flush(); inHunk = 1; ++hunks; next }
+    inHunk && /^[ +-]/ && !/^(---|\+\+\+) / {
+      body[++count] = $0
+      if ($0 !~ /^\+/) before[++old] = substr($0, 2)
+      if ($0 !~ /^-/) after[++new] = substr($0, 2)
+      next
+    }
+    {
+      Flush()
+      if (/^\+\+\+ b\//) { file = substr($0, 7); Load(root "/" file); shift = 0; hunks = 0 }
+      print
+    }
+    END { if (!failed) Flush() }
+  '
 }
 
 # One line for each exercise of the page $1: its number, its title and how
@@ -200,7 +259,6 @@ Check() {
     diff=$work/exercise-$number.diff
     quoted=$work/exercise-$number.quoted
     log=$work/exercise-$number.log
-    Block "$page" "$number" diff > "$diff"
     Block "$page" "$number" text > "$quoted"
     command=$(Block "$page" "$number" sh)
     ctest_command=ctest${command##*ctest}
@@ -210,21 +268,16 @@ Check() {
       continue
     fi
 
-    if ! "${git[@]}" apply "$diff" 2> "$log"; then
+    if ! Block "$page" "$number" diff | Place "$copy" > "$diff" 2> "$log" ||
+      ! "${git[@]}" apply "$diff" 2>> "$log"; then
       echo "FAILED  $what: its diff no longer applies to the sources:"
       Indent < "$log"
-      echo "        make the change by hand and put what \`git diff\` prints, without its index"
-      echo "        line, in the exercise's diff in docs/exercises.md; check the text still holds"
+      echo "        the lines it changes, or the lines around them, changed: make the change by"
+      echo "        hand and put what \`git diff\` prints, without its index line and with"
+      echo "        \"@@ ... @@\" for the line numbers, in the exercise's diff in"
+      echo "        docs/exercises.md; check the text still holds"
       failures=$((failures + 1))
       continue
-    fi
-    local printed
-    printed=$("${git[@]}" diff --no-color --no-ext-diff --diff-algorithm=myers -U3 \
-      --src-prefix=a/ --dst-prefix=b/ | grep -v '^index ' | sed 's/[[:space:]]*$//')
-    if [ "$printed" != "$(sed 's/[[:space:]]*$//' "$diff")" ]; then
-      report+=("its diff applies, but \`git diff\` prints the change otherwise now (the lines"
-        "around it moved or changed); put this in its place, without the bars:"
-        "$(Indent <<< "$printed")")
     fi
 
     local names targets
@@ -280,7 +333,9 @@ case "${1:-} $#" in
       echo "docs/exercises.md has no exercise $2 with a diff" >&2
       exit 1
     fi
-    printf '%s\n' "$change"
+    # Placed in the sources as they are, before the change or after it.
+    placed=$(printf '%s\n' "$change" | Place "$(dirname "$(dirname "$page")")")
+    printf '%s\n' "$placed"
     ;;
   "check 3") Check "$2" "$3" ;;
   *)
