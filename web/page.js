@@ -1,7 +1,7 @@
 // The page: runs the program's module (built from platform/browser.cpp and
 // the program's own sources), shows what its window shows, hands it what the
-// reader does, and shows the stand-in's record as it grows.
-import createEmboss from "./emboss.js";
+// reader does, and shows the stand-in's record as it grows. When the module
+// cannot be loaded, it says why and what to do.
 import links, { guideUrl } from "./guide-links.js";
 import { Names, Record, View } from "./record.js";
 
@@ -17,25 +17,454 @@ const CLOSE = 2;
 const timings = { firstFrame: null, actionToFrame: [] };
 window.embossTimings = timings;
 
-// The module is compiled once; each run instantiates it afresh, so the
-// program starts from zero, as in a new process.
-let compiled = null;
-function instantiateWasm(imports, receive) {
-  compiled ??= WebAssembly.compileStreaming(fetch(new URL("emboss.wasm", import.meta.url)));
-  compiled
-    .then((module) =>
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
-    )
-    .catch((error) => fail(error));
-  return {};
+// ---------------------------------------------------------------------------
+// Loading the program, or saying why it cannot be loaded.
+
+// Why the program cannot run, and what the reader can do about it.
+class LoadFailure extends Error {
+  constructor(why, todo, title = "The program could not start.") {
+    super(why);
+    this.todo = todo;
+    this.title = title;
+  }
 }
 
+const BUILD_IT =
+  "If you serve the page yourself, build it first: scripts/run --browser builds it and serves " +
+  "it. On a published page, try again in a minute.";
+
+// A file the page needs, fetched; or why it could not be. A retry asks the
+// server again, past any copy the browser kept.
+async function fetchFile(file, retry) {
+  let response;
+  try {
+    response = await fetch(new URL(file, import.meta.url), retry ? { cache: "reload" } : {});
+  } catch (error) {
+    throw new LoadFailure(
+      `The browser could not fetch ${file} (${error.message}).`,
+      "Check the connection to the site, then try again.",
+    );
+  }
+  if (!response.ok)
+    throw new LoadFailure(`The server answered HTTP ${response.status} for ${file}.`, BUILD_IT);
+  return response;
+}
+
+// How often the program could not be loaded: each retry asks afresh.
+let loadFailures = 0;
+
+// The module's JavaScript, kept once it loads. A failed import stays failed
+// for its address, so a retry asks under a new one.
+let script = null;
+function loadScript() {
+  if (typeof WebAssembly !== "object")
+    return Promise.reject(
+      new LoadFailure(
+        "This browser does not run WebAssembly, or it is turned off.",
+        "Open the page in a current browser, or allow WebAssembly for this site (some browsers " +
+          "turn it off in their strictest security setting).",
+      ),
+    );
+  script ??= import(loadFailures === 0 ? "./emboss.js" : `./emboss.js?attempt=${loadFailures}`)
+    .then((module) => module.default)
+    .catch(async (error) => {
+      script = null;
+      throw await scriptFailure(error);
+    });
+  return script;
+}
+
+// Why emboss.js did not load, from what the server sends for it.
+async function scriptFailure(error) {
+  const response = await fetchFile("emboss.js", true);
+  const type = response.headers.get("Content-Type") || "no content type";
+  if (!/javascript|ecmascript/i.test(type))
+    return new LoadFailure(
+      `The server sent emboss.js as ${type}, and a browser runs a script only when it comes as ` +
+        "text/javascript.",
+      "Serve the page with a server that sends .js files as text/javascript, as " +
+        "tools/serve_page.mjs does.",
+    );
+  return new LoadFailure(
+    `This browser could not run emboss.js (${error.message}).`,
+    "Open the page in a current browser; if you built it yourself, build it again.",
+  );
+}
+
+// The module's WebAssembly, compiled once it compiles; each run instantiates
+// it afresh, so the program starts from zero, as in a new process.
+let compiled = null;
+function compileProgram() {
+  compiled ??= fetchAndCompile(loadFailures > 0).catch((error) => {
+    compiled = null;
+    throw error;
+  });
+  return compiled;
+}
+
+async function fetchAndCompile(retry) {
+  const response = await fetchFile("emboss.wasm", retry);
+  const bytes = response.clone();
+  const broken = (error) =>
+    new LoadFailure(
+      `This browser could not compile emboss.wasm (${error.message}).`,
+      `The file may be cut short, or not the one the page was built with. ${BUILD_IT}`,
+    );
+  // Compiled as it streams in when the server sends it as application/wasm;
+  // sent as anything else, compileStreaming refuses it with a TypeError, and
+  // its bytes compile all the same.
+  if (typeof WebAssembly.compileStreaming === "function")
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch (error) {
+      if (!(error instanceof TypeError)) throw broken(error);
+    }
+  try {
+    return await WebAssembly.compile(await bytes.arrayBuffer());
+  } catch (error) {
+    throw broken(error);
+  }
+}
+
+function instantiateWasmFor(run) {
+  return (imports, receive) => {
+    compileProgram()
+      .then((module) =>
+        WebAssembly.instantiate(module, imports).then(
+          (instance) => receive(instance, module),
+          (error) => {
+            throw new LoadFailure(
+              `emboss.wasm does not fit emboss.js (${error.message}).`,
+              `The two come from different builds. ${BUILD_IT}`,
+            );
+          },
+        ),
+      )
+      .catch((error) => failed(run, error));
+    return {};
+  };
+}
+
+// The run stops, and the page says why in the window's place.
+function failed(run, error) {
+  if (run !== current || (error && error.name === "ExitStatus")) return;
+  console.error(error);
+  loadFailures += 1;
+  const failure =
+    error instanceof LoadFailure
+      ? error
+      : new LoadFailure(
+          `It stopped with an error (${error}).`,
+          "Start it again; if it stops the same way, reload the page.",
+          "The program stopped.",
+        );
+  $("load-failure-title").textContent = failure.title;
+  $("load-failure-why").textContent = failure.message;
+  $("load-failure-todo").textContent = failure.todo;
+  $("load-failure").hidden = false;
+  $("window").hidden = true;
+  setState("failed");
+  // The alert says it.
+  announce("");
+  if (readerActed) $("retry").focus();
+}
+
+// ---------------------------------------------------------------------------
+// The address: what a link can point at.
+//
+//   ?failure=KEY&zoom=1|2|3|fit&view=messages|calls&pixel=X,Y
+
+const ZOOMS = ["fit", "1", "2", "3"];
+const VIEWS = ["messages", "calls"];
+
+function readAddress() {
+  const asked = new URLSearchParams(location.search);
+  const pixel = /^(\d+),(\d+)$/.exec(asked.get("pixel") || "");
+  return {
+    failure: asked.get("failure") || "",
+    zoom: ZOOMS.includes(asked.get("zoom")) ? asked.get("zoom") : "1",
+    view: VIEWS.includes(asked.get("view")) ? asked.get("view") : "messages",
+    pixel: pixel ? { x: Number(pixel[1]), y: Number(pixel[2]) } : null,
+  };
+}
+
+// The page's address, with what differs from the page as it opens.
+function writeAddress() {
+  const view = document.querySelector('input[name="view"]:checked').value;
+  const parts = [
+    ["failure", $("failure").value],
+    ["zoom", wantedZoom === "1" ? "" : wantedZoom],
+    ["view", view === "messages" ? "" : view],
+    ["pixel", chosenPixel ? `${chosenPixel.x},${chosenPixel.y}` : ""],
+  ].filter(([, value]) => value);
+  const query = parts.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join("&");
+  const address = `${location.pathname}${query ? `?${query.replace(/%2C/g, ",")}` : ""}`;
+  history.replaceState(null, "", address + location.hash);
+}
+
+// ---------------------------------------------------------------------------
+// The zoom: whole pixels where the window fits the page, and "fit" where
+// even one CSS pixel for each of the program's is too wide.
+
+let wantedZoom = "1";
+
+// The CSS pixels the window's client area may take, beside the record or
+// below it.
+function roomForClient() {
+  const desktop = getComputedStyle(document.querySelector(".desktop"));
+  const frame = getComputedStyle($("window"));
+  const client = getComputedStyle($("client"));
+  const around = [
+    desktop.paddingLeft,
+    desktop.paddingRight,
+    frame.borderLeftWidth,
+    frame.borderRightWidth,
+    client.marginLeft,
+    client.marginRight,
+  ].reduce((sum, value) => sum + parseFloat(value), 0);
+  return document.querySelector("main").clientWidth - around;
+}
+
+function applyZoom() {
+  const width = $("canvas").width;
+  if (width === 0) return;
+  const room = roomForClient();
+  const fits = (zoom) => width * zoom <= room;
+  const whole = ["1", "2", "3"].filter((zoom) => fits(Number(zoom)));
+  for (const radio of document.querySelectorAll('input[name="zoom"]'))
+    radio.disabled = radio.value === "fit" ? whole.length > 0 : !whole.includes(radio.value);
+  $("zoom-fit").hidden = whole.length > 0;
+  // The zoom asked for, or the largest below it that fits; "fit" is the
+  // largest whole zoom that fits, or less than one where none does.
+  const shown =
+    whole.length === 0
+      ? "fit"
+      : wantedZoom === "fit"
+        ? whole[whole.length - 1]
+        : whole.filter((zoom) => Number(zoom) <= Number(wantedZoom)).pop() || "1";
+  document.querySelector(`input[name="zoom"][value="${shown}"]`).checked = true;
+  document.documentElement.style.setProperty(
+    "--zoom",
+    shown === "fit" ? `${Math.floor((room / width) * 1000) / 1000}` : shown,
+  );
+}
+
+// ---------------------------------------------------------------------------
+// The inspector: where a pixel came from, as the module says.
+
+// The pixel chosen (a click, a tap, the arrow keys), and the one the mouse
+// points at, which the inspector shows while it does.
+let chosenPixel = null;
+let pointedPixel = null;
+const INSPECTOR_HINT = $("inspector-summary").textContent.trim().replace(/\s+/g, " ");
+
+function askModule(run, pixel) {
+  const module = run.module;
+  const at = module._InspectPixel(pixel.x, pixel.y);
+  const end = module.HEAPU8.indexOf(0, at);
+  return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, end)));
+}
+
+const CHANNELS = ["red", "green", "blue"];
+
+function colour([red, green, blue]) {
+  return `${CHANNELS[0]} ${red}, ${CHANNELS[1]} ${green}, ${CHANNELS[2]} ${blue}`;
+}
+
+function swatch(channels, mark) {
+  const made = document.createElement("span");
+  made.className = "swatch";
+  made.style.setProperty("--swatch", `rgb(${channels.join(" ")})`);
+  if (mark) made.style.setProperty("--colour", `var(--mark-${mark})`);
+  made.setAttribute("aria-hidden", "true");
+  return made;
+}
+
+const at = ([x, y]) => `(${x}, ${y})`;
+
+// What the inspector says of a pixel: a sentence, and for an embossed one
+// the numbers of each channel.
+function describe(found) {
+  const here = at([found.x, found.y]);
+  const beyond = (flag) => (flag ? ", on the canvas's grey just beyond the picture" : "");
+  if (found.part === "outside") return { text: `${here} is outside the window's client area.` };
+  if (found.part !== "copy") {
+    if (!found.sampled)
+      return {
+        text:
+          found.part === "picture"
+            ? `${here} is a pixel of the picture that the capture skips: it samples from one ` +
+              "column and one row in."
+            : `${here} is the canvas's grey, outside the picture and its copy.`,
+      };
+    return {
+      text:
+        `${here} is ${found.part === "picture" ? "a pixel of the picture" : "the canvas's grey, just beyond the picture"}` +
+        `. The capture samples it, and draws its copy at ${at(found.copy)}.`,
+    };
+  }
+  const source = `${at(found.sampled)}${beyond(found.sampledBeyondPicture)}`;
+  if (!found.planes) return { text: `${here} is the copy of ${source}.` };
+  if (found.edge)
+    return {
+      text:
+        `${here} is the copy of ${source}: ${colour(found.plain)}. ${at(found.sampled)} lies in ` +
+        `the last sampled ${found.edge === "right" ? "column" : found.edge === "bottom" ? "row" : "column and row"}` +
+        ", so it has no lower-right neighbour there, and the emboss leaves the plain copy.",
+    };
+  if (found.showing === "plain")
+    return {
+      text:
+        `${here} is the copy of ${source}: ${colour(found.plain)}. Emboss image will ` +
+        `emboss it against the lower-right neighbour, ${at(found.neighbour)}.`,
+    };
+  const table = document.createElement("table");
+  const head = table.createTHead().insertRow();
+  for (const title of ["", at(found.sampled), at(found.neighbour), "d", "result"]) {
+    const cell = document.createElement("th");
+    cell.scope = "col";
+    cell.textContent = title;
+    head.append(cell);
+  }
+  const body = table.createTBody();
+  CHANNELS.forEach((channel, k) => {
+    const row = body.insertRow();
+    row.dataset.channel = channel;
+    const name = document.createElement("th");
+    name.scope = "row";
+    name.textContent = channel;
+    row.append(name);
+    for (const [of, value] of [
+      ["here", found.plain[k]],
+      ["neighbour", found.diagonal[k]],
+      ["difference", found.difference[k]],
+      ["result", found.embossed[k]],
+    ]) {
+      const cell = row.insertCell();
+      cell.dataset.of = of;
+      cell.textContent = value;
+    }
+  });
+  const shows =
+    found.showing === "neither"
+      ? "The window shows neither the plain copy nor the emboss here"
+      : `${here} is the emboss of ${source}, against its lower-right neighbour ` +
+        `${at(found.neighbour)}${beyond(found.neighbourBeyondPicture)}`;
+  return {
+    text: `${shows}: ${colour(found.shown)}.`,
+    table,
+    after:
+      "d is the difference of each channel; the program's emboss rule, EmbossChannel, makes " +
+      "the result from it.",
+    neighbour: true,
+  };
+}
+
+function placeMark(mark, point) {
+  mark.hidden = !point;
+  if (!point) return;
+  mark.style.setProperty("--x", point[0]);
+  mark.style.setProperty("--y", point[1]);
+}
+
+function inspect() {
+  const run = current;
+  const pixel = pointedPixel ?? chosenPixel;
+  const inspector = $("inspector");
+  const detail = $("inspector-detail");
+  const marks = $("marks");
+  const ready = run && run.module && run.frame && document.body.dataset.state === "waiting";
+  if (!pixel || !ready) {
+    marks.hidden = true;
+    $("inspector-summary").textContent = INSPECTOR_HINT;
+    detail.replaceChildren();
+    delete inspector.dataset.pixel;
+    return;
+  }
+  const found = askModule(run, pixel);
+  const said = describe(found);
+  marks.hidden = false;
+  placeMark(marks.querySelector(".pixel"), [found.x, found.y]);
+  const sampled = found.part === "copy" ? found.sampled : null;
+  placeMark(marks.querySelector(".sampled"), sampled);
+  placeMark(marks.querySelector(".neighbour"), said.neighbour ? found.neighbour : null);
+  $("inspector-summary").textContent = said.text;
+  const parts = [];
+  if (found.shown) {
+    const key = document.createElement("p");
+    key.className = "hint";
+    key.append(swatch(found.shown, "pixel"), `${at([found.x, found.y])} as the window shows it`);
+    if (sampled) key.append(" ", swatch(found.plain, "sampled"), `${at(sampled)}, sampled`);
+    if (said.neighbour)
+      key.append(" ", swatch(found.diagonal, "neighbour"), `${at(found.neighbour)}, its neighbour`);
+    parts.push(key);
+  }
+  if (said.table) parts.push(said.table);
+  if (said.after) {
+    const after = document.createElement("p");
+    after.className = "hint";
+    after.textContent = said.after;
+    parts.push(after);
+  }
+  detail.replaceChildren(...parts);
+  inspector.dataset.pixel = `${found.x},${found.y}`;
+  inspector.dataset.part = found.part;
+  inspector.dataset.sampled = found.sampled ? found.sampled.join(",") : "";
+  inspector.dataset.neighbour = found.neighbour ? found.neighbour.join(",") : "";
+  inspector.dataset.neighbourBeyondPicture = `${Boolean(found.neighbourBeyondPicture)}`;
+  inspector.dataset.showing = found.showing || "";
+}
+
+// The pixel of the program's window under a pointer.
+function pixelAt(event) {
+  const canvas = $("canvas");
+  const box = canvas.getBoundingClientRect();
+  return {
+    x: Math.min(canvas.width - 1, Math.floor(((event.clientX - box.left) / box.width) * canvas.width)),
+    y: Math.min(canvas.height - 1, Math.floor(((event.clientY - box.top) / box.height) * canvas.height)),
+  };
+}
+
+function choosePixel(pixel) {
+  chosenPixel = pixel;
+  inspect();
+  writeAddress();
+}
+
+// The arrow keys move the chosen pixel, by ten with Shift; the first press
+// chooses the copy's first pixel.
+function movePixel(event) {
+  const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  const step = steps[event.key];
+  if (!step || !current || !current.module || !current.frame) return;
+  event.preventDefault();
+  const canvas = $("canvas");
+  const by = event.shiftKey ? 10 : 1;
+  const from = chosenPixel ?? askModule(current, { x: 0, y: 0 }).copyStart;
+  const pixel = chosenPixel
+    ? {
+        x: Math.max(0, Math.min(canvas.width - 1, from.x + step[0] * by)),
+        y: Math.max(0, Math.min(canvas.height - 1, from.y + step[1] * by)),
+      }
+    : { x: from[0], y: from[1] };
+  $("inspector-summary").setAttribute("aria-live", "polite");
+  choosePixel(pixel);
+}
+
+// ---------------------------------------------------------------------------
 // The run on screen; a run the reader has left behind changes nothing.
+
 let current = null;
+// Focus moves only after something the reader did, never as the page opens.
+let readerActed = false;
 
 class Run {
   constructor(failure) {
+    // The failure's key, and its number in the module once the module
+    // offers it.
     this.failure = failure;
+    this.choice = -1;
+    this.module = null;
     this.names = new Names();
     this.record = new Record();
     this.controls = new Map();
@@ -53,10 +482,20 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
-function fail(error) {
-  console.error(error);
-  setState("failed");
-  note(current, `The page could not run the program: ${error}`);
+// What the program is doing, for everyone: shown under the controls, and
+// said by a screen reader when it has a moment.
+function announce(text) {
+  $("status").textContent = text;
+}
+
+// After the reader's action, focus goes where the reader can go on, when
+// the element it was on has gone.
+function settleFocus(state) {
+  const active = document.activeElement;
+  const lost = !active || active === document.body || active.closest("[hidden]") !== null;
+  if (!readerActed || !lost) return;
+  if (state === "ended") $("start-again").focus();
+  else if (state === "waiting") (document.querySelector("button.child") ?? $("canvas")).focus();
 }
 
 // ---------------------------------------------------------------------------
@@ -88,6 +527,7 @@ function drawWindow(run) {
     place(control, child);
   }
   for (const gone of left.values()) gone.remove();
+  applyZoom();
 }
 
 // A child window as a control of the page: a button for the class "button";
@@ -178,6 +618,7 @@ function show(run, state) {
   drawWindow(run);
   renderRecord(run, Math.max(run.rendered - 1, 0));
   setState(state);
+  inspect();
   $("groups").dataset.entries = run.record.count;
   requestAnimationFrame(() => {
     if (timings.firstFrame === null && run.frame !== null) timings.firstFrame = performance.now();
@@ -193,6 +634,7 @@ function show(run, state) {
 
 function act(run, action, event, group) {
   if (run !== current || run.act === null) return;
+  readerActed = true;
   const resume = run.act;
   run.act = null;
   run.actedAt = event ? event.timeStamp : performance.now();
@@ -206,8 +648,14 @@ function hostFor(run) {
   const live = () => run === current;
   return {
     nameValue: (list, value, name, className) => run.names.add(list, value, name, className),
-    failureChoice: (choice, key, label) => offerFailure(choice, key, label),
-    chosenFailure: () => run.failure,
+    failureChoice: (choice, key, label) => {
+      offerFailure(key, label);
+      if (key === run.failure) run.choice = choice;
+    },
+    chosenFailure: () => {
+      if (live()) showChosenFailure(run);
+      return run.choice;
+    },
     entry: (text, library) => run.record.add(text, library),
     window: (caption, rgba, width, height) => {
       run.frame = { caption, rgba, width, height };
@@ -227,6 +675,12 @@ function hostFor(run) {
         run.act = resolve;
         note(run, "The program waits in GetMessageA for what you do next.");
         show(run, "waiting");
+        announce(
+          run.record.groups.length > 1
+            ? "The program has handled what you did, and waits for what you do next."
+            : "The program has started, and waits for what you do next.",
+        );
+        settleFocus("waiting");
       }),
     messageBox: (caption, text, icon) =>
       new Promise((resolve) => {
@@ -234,6 +688,7 @@ function hostFor(run) {
         run.act = resolve;
         note(run, "The program waits in MessageBoxA until you press OK.");
         show(run, "message-box");
+        announce("The program shows a message box, and waits until you press OK.");
         const box = $("message-box");
         $("message-box-caption").textContent = caption;
         $("message-box-text").textContent = text.replace(/\r\n?/g, "\n");
@@ -255,67 +710,133 @@ function hostFor(run) {
       $("exit-code").textContent = shown;
       $("exit-code").dataset.code = code;
       $("ended").hidden = false;
+      announce(`The program has ended with exit code ${shown}.`);
+      settleFocus("ended");
     },
   };
 }
 
-function offerFailure(choice, key, label) {
+// ---------------------------------------------------------------------------
+// The failures a run can be given, as the module offers them: chosen in the
+// menu, started only when the reader starts the program again.
+
+function offerFailure(key, label) {
   const select = $("failure");
-  if (select.querySelector(`option[value="${choice}"]`)) return;
+  if (select.querySelector(`option[value="${key}"]`)) return;
   const option = document.createElement("option");
-  option.value = choice;
+  option.value = key;
   option.dataset.failure = key;
   option.textContent = `where ${label}`;
   select.append(option);
 }
 
-function start() {
+// The menu shows the failure the run has; a key the module does not offer
+// is dropped from the address.
+function showChosenFailure(run) {
+  if (run.choice < 0) run.failure = "";
+  $("failure").value = run.failure;
+  $("failure-pending").hidden = true;
+  writeAddress();
+}
+
+function failureChanged() {
+  $("failure-pending").hidden = !current || $("failure").value === current.failure;
+  writeAddress();
+}
+
+// ---------------------------------------------------------------------------
+// Starting a run.
+
+function start(failure = $("failure").value) {
   const box = $("message-box");
   if (box.open) box.close();
-  const run = new Run(Number($("failure").value));
+  const run = new Run(failure);
   current = run;
   $("groups").replaceChildren();
   $("ended").hidden = true;
   $("window").hidden = true;
+  $("load-failure").hidden = true;
+  $("failure-pending").hidden = true;
   $("no-window").hidden = false;
   setState("starting");
-  createEmboss({
-    host: hostFor(run),
-    instantiateWasm,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  }).catch(fail);
+  announce("The program is starting.");
+  loadScript()
+    .then((createEmboss) => {
+      if (run !== current) return undefined;
+      run.module = {
+        host: hostFor(run),
+        instantiateWasm: instantiateWasmFor(run),
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      };
+      return createEmboss(run.module);
+    })
+    .catch((error) => failed(run, error));
 }
 
 // ExitProcess ends the program's code by throwing ExitStatus through the
-// runtime: the run is over, and the page has shown its exit code.
+// runtime: the run is over, and the page has shown its exit code. An error
+// inside the program stops the run.
 window.addEventListener("unhandledrejection", (event) => {
   if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
+  else if (typeof WebAssembly === "object" && event.reason instanceof WebAssembly.RuntimeError)
+    failed(current, event.reason);
 });
 
-$("canvas").addEventListener("click", (event) => {
+function wire() {
   const canvas = $("canvas");
-  const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
-  const point = pointIn(event, canvas, place);
-  act(current, { kind: CLICK, ...point }, event, {
-    title: `You click the window at (${point.x}, ${point.y})`,
+  canvas.addEventListener("click", (event) => {
+    const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
+    const point = pointIn(event, canvas, place);
+    choosePixel(pixelAt(event));
+    act(current, { kind: CLICK, ...point }, event, {
+      title: `You click the window at (${point.x}, ${point.y})`,
+    });
   });
-});
-$("close-box").addEventListener("click", (event) =>
-  act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
-);
-$("guide").href = guideUrl;
-$("restart").addEventListener("click", start);
-$("start-again").addEventListener("click", start);
-$("failure").addEventListener("change", start);
-for (const radio of document.querySelectorAll('input[name="zoom"]'))
-  radio.addEventListener("change", () =>
-    document.documentElement.style.setProperty("--zoom", radio.value),
+  canvas.addEventListener("pointermove", (event) => {
+    if (event.pointerType !== "mouse") return;
+    $("inspector-summary").setAttribute("aria-live", "off");
+    pointedPixel = pixelAt(event);
+    inspect();
+  });
+  canvas.addEventListener("pointerleave", () => {
+    pointedPixel = null;
+    inspect();
+  });
+  canvas.addEventListener("keydown", movePixel);
+  $("close-box").addEventListener("click", (event) =>
+    act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
   );
-for (const radio of document.querySelectorAll('input[name="view"]'))
-  radio.addEventListener("change", () => {
-    current.rendered = 0;
-    renderRecord(current, 0);
-  });
+  $("guide").href = guideUrl;
+  for (const button of ["restart", "start-again", "retry"])
+    $(button).addEventListener("click", () => {
+      readerActed = true;
+      start();
+    });
+  $("failure").addEventListener("change", failureChanged);
+  for (const radio of document.querySelectorAll('input[name="zoom"]'))
+    radio.addEventListener("change", () => {
+      wantedZoom = radio.value;
+      applyZoom();
+      writeAddress();
+    });
+  for (const radio of document.querySelectorAll('input[name="view"]'))
+    radio.addEventListener("change", () => {
+      current.rendered = 0;
+      renderRecord(current, 0);
+      writeAddress();
+    });
+  new ResizeObserver(applyZoom).observe(document.querySelector("main"));
+}
 
-start();
+// The page as its address asks: the failure is the first run's.
+function open() {
+  const asked = readAddress();
+  wantedZoom = asked.zoom;
+  document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
+  chosenPixel = asked.pixel;
+  start(asked.failure);
+}
+
+wire();
+open();
