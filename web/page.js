@@ -833,6 +833,7 @@ function wire() {
 function open() {
   const asked = readAddress();
   wantedZoom = asked.zoom;
+  document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
   document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
   chosenPixel = asked.pixel;
   start(asked.failure);
