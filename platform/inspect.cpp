@@ -104,7 +104,8 @@ std::string Inspect(std::int32_t x, std::int32_t y) {
   const bool inCopy = w > 0 && x > w + COPY_GAP && x <= 2 * w + COPY_GAP && y >= 1 && y <= h;
   const std::int32_t i = inCopy ? x - w - COPY_GAP : x;
   const std::int32_t j = y;
-  json.Add("picture", w, h).Add("part", inCopy ? "copy" : x < w && y < h ? "picture" : "canvas");
+  json.Add("picture", w, h).Add("copyStart", 1 + w + COPY_GAP, 1);
+  json.Add("part", inCopy ? "copy" : x < w && y < h ? "picture" : "canvas");
   if (i < 1 || i > w || j < 1 || j > h) return json.Text();
   json.Add("sampled", i, j).Add("copy", i + w + COPY_GAP, j);
   json.Add("sampledBeyondPicture", i == w || j == h);

@@ -3,6 +3,8 @@
 // reader does, and shows the stand-in's record as it grows. When the module
 // cannot be loaded, it says why and what to do.
 import links, { guideUrl } from "./guide-links.js";
+import { chosenPixel, inspectRun, wireInspector } from "./inspector.js";
+import { instantiateWasm, LoadFailure, loadProgram } from "./loader.js";
 import { Names, Record, View } from "./record.js";
 
 const $ = (id) => document.getElementById(id);
@@ -17,139 +19,10 @@ const CLOSE = 2;
 const timings = { firstFrame: null, actionToFrame: [] };
 window.embossTimings = timings;
 
-// ---------------------------------------------------------------------------
-// Loading the program, or saying why it cannot be loaded.
-
-// Why the program cannot run, and what the reader can do about it.
-class LoadFailure extends Error {
-  constructor(why, todo, title = "The program could not start.") {
-    super(why);
-    this.todo = todo;
-    this.title = title;
-  }
-}
-
-const BUILD_IT =
-  "If you serve the page yourself, build it first: scripts/run --browser builds it and serves " +
-  "it. On a published page, try again in a minute.";
-
-// A file the page needs, fetched; or why it could not be. A retry asks the
-// server again, past any copy the browser kept.
-async function fetchFile(file, retry) {
-  let response;
-  try {
-    response = await fetch(new URL(file, import.meta.url), retry ? { cache: "reload" } : {});
-  } catch (error) {
-    throw new LoadFailure(
-      `The browser could not fetch ${file} (${error.message}).`,
-      "Check the connection to the site, then try again.",
-    );
-  }
-  if (!response.ok)
-    throw new LoadFailure(`The server answered HTTP ${response.status} for ${file}.`, BUILD_IT);
-  return response;
-}
-
-// How often the program could not be loaded: each retry asks afresh.
-let loadFailures = 0;
-
-// The module's JavaScript, kept once it loads. A failed import stays failed
-// for its address, so a retry asks under a new one.
-let script = null;
-function loadScript() {
-  if (typeof WebAssembly !== "object")
-    return Promise.reject(
-      new LoadFailure(
-        "This browser does not run WebAssembly, or it is turned off.",
-        "Open the page in a current browser, or allow WebAssembly for this site (some browsers " +
-          "turn it off in their strictest security setting).",
-      ),
-    );
-  script ??= import(loadFailures === 0 ? "./emboss.js" : `./emboss.js?attempt=${loadFailures}`)
-    .then((module) => module.default)
-    .catch(async (error) => {
-      script = null;
-      throw await scriptFailure(error);
-    });
-  return script;
-}
-
-// Why emboss.js did not load, from what the server sends for it.
-async function scriptFailure(error) {
-  const response = await fetchFile("emboss.js", true);
-  const type = response.headers.get("Content-Type") || "no content type";
-  if (!/javascript|ecmascript/i.test(type))
-    return new LoadFailure(
-      `The server sent emboss.js as ${type}, and a browser runs a script only when it comes as ` +
-        "text/javascript.",
-      "Serve the page with a server that sends .js files as text/javascript, as " +
-        "tools/serve_page.mjs does.",
-    );
-  return new LoadFailure(
-    `This browser could not run emboss.js (${error.message}).`,
-    "Open the page in a current browser; if you built it yourself, build it again.",
-  );
-}
-
-// The module's WebAssembly, compiled once it compiles; each run instantiates
-// it afresh, so the program starts from zero, as in a new process.
-let compiled = null;
-function compileProgram() {
-  compiled ??= fetchAndCompile(loadFailures > 0).catch((error) => {
-    compiled = null;
-    throw error;
-  });
-  return compiled;
-}
-
-async function fetchAndCompile(retry) {
-  const response = await fetchFile("emboss.wasm", retry);
-  const bytes = response.clone();
-  const broken = (error) =>
-    new LoadFailure(
-      `This browser could not compile emboss.wasm (${error.message}).`,
-      `The file may be cut short, or not the one the page was built with. ${BUILD_IT}`,
-    );
-  // Compiled as it streams in when the server sends it as application/wasm;
-  // sent as anything else, compileStreaming refuses it with a TypeError, and
-  // its bytes compile all the same.
-  if (typeof WebAssembly.compileStreaming === "function")
-    try {
-      return await WebAssembly.compileStreaming(response);
-    } catch (error) {
-      if (!(error instanceof TypeError)) throw broken(error);
-    }
-  try {
-    return await WebAssembly.compile(await bytes.arrayBuffer());
-  } catch (error) {
-    throw broken(error);
-  }
-}
-
-function instantiateWasmFor(run) {
-  return (imports, receive) => {
-    compileProgram()
-      .then((module) =>
-        WebAssembly.instantiate(module, imports).then(
-          (instance) => receive(instance, module),
-          (error) => {
-            throw new LoadFailure(
-              `emboss.wasm does not fit emboss.js (${error.message}).`,
-              `The two come from different builds. ${BUILD_IT}`,
-            );
-          },
-        ),
-      )
-      .catch((error) => failed(run, error));
-    return {};
-  };
-}
-
 // The run stops, and the page says why in the window's place.
 function failed(run, error) {
   if (run !== current || (error && error.name === "ExitStatus")) return;
   console.error(error);
-  loadFailures += 1;
   const failure =
     error instanceof LoadFailure
       ? error
@@ -195,7 +68,7 @@ function writeAddress() {
     ["failure", $("failure").value],
     ["zoom", wantedZoom === "1" ? "" : wantedZoom],
     ["view", view === "messages" ? "" : view],
-    ["pixel", chosenPixel ? `${chosenPixel.x},${chosenPixel.y}` : ""],
+    ["pixel", chosenPixel() ? `${chosenPixel().x},${chosenPixel().y}` : ""],
   ].filter(([, value]) => value);
   const query = parts.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join("&");
   const address = `${location.pathname}${query ? `?${query.replace(/%2C/g, ",")}` : ""}`;
@@ -250,208 +123,6 @@ function applyZoom() {
 }
 
 // ---------------------------------------------------------------------------
-// The inspector: where a pixel came from, as the module says.
-
-// The pixel chosen (a click, a tap, the arrow keys), and the one the mouse
-// points at, which the inspector shows while it does.
-let chosenPixel = null;
-let pointedPixel = null;
-const INSPECTOR_HINT = $("inspector-summary").textContent.trim().replace(/\s+/g, " ");
-
-function askModule(run, pixel) {
-  const module = run.module;
-  const at = module._InspectPixel(pixel.x, pixel.y);
-  const end = module.HEAPU8.indexOf(0, at);
-  return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, end)));
-}
-
-const CHANNELS = ["red", "green", "blue"];
-
-function colour([red, green, blue]) {
-  return `${CHANNELS[0]} ${red}, ${CHANNELS[1]} ${green}, ${CHANNELS[2]} ${blue}`;
-}
-
-function swatch(channels, mark) {
-  const made = document.createElement("span");
-  made.className = "swatch";
-  made.style.setProperty("--swatch", `rgb(${channels.join(" ")})`);
-  if (mark) made.style.setProperty("--colour", `var(--mark-${mark})`);
-  made.setAttribute("aria-hidden", "true");
-  return made;
-}
-
-const at = ([x, y]) => `(${x}, ${y})`;
-
-// What the inspector says of a pixel: a sentence, and for an embossed one
-// the numbers of each channel.
-function describe(found) {
-  const here = at([found.x, found.y]);
-  const beyond = (flag) => (flag ? ", on the canvas's grey just beyond the picture" : "");
-  if (found.part === "outside") return { text: `${here} is outside the window's client area.` };
-  if (found.part !== "copy") {
-    if (!found.sampled)
-      return {
-        text:
-          found.part === "picture"
-            ? `${here} is a pixel of the picture that the capture skips: it samples from one ` +
-              "column and one row in."
-            : `${here} is the canvas's grey, outside the picture and its copy.`,
-      };
-    return {
-      text:
-        `${here} is ${found.part === "picture" ? "a pixel of the picture" : "the canvas's grey, just beyond the picture"}` +
-        `. The capture samples it, and draws its copy at ${at(found.copy)}.`,
-    };
-  }
-  const source = `${at(found.sampled)}${beyond(found.sampledBeyondPicture)}`;
-  if (!found.planes) return { text: `${here} is the copy of ${source}.` };
-  if (found.edge)
-    return {
-      text:
-        `${here} is the copy of ${source}: ${colour(found.plain)}. ${at(found.sampled)} lies in ` +
-        `the last sampled ${found.edge === "right" ? "column" : found.edge === "bottom" ? "row" : "column and row"}` +
-        ", so it has no lower-right neighbour there, and the emboss leaves the plain copy.",
-    };
-  if (found.showing === "plain")
-    return {
-      text:
-        `${here} is the copy of ${source}: ${colour(found.plain)}. Emboss image will ` +
-        `emboss it against the lower-right neighbour, ${at(found.neighbour)}.`,
-    };
-  const table = document.createElement("table");
-  const head = table.createTHead().insertRow();
-  for (const title of ["", at(found.sampled), at(found.neighbour), "d", "result"]) {
-    const cell = document.createElement("th");
-    cell.scope = "col";
-    cell.textContent = title;
-    head.append(cell);
-  }
-  const body = table.createTBody();
-  CHANNELS.forEach((channel, k) => {
-    const row = body.insertRow();
-    row.dataset.channel = channel;
-    const name = document.createElement("th");
-    name.scope = "row";
-    name.textContent = channel;
-    row.append(name);
-    for (const [of, value] of [
-      ["here", found.plain[k]],
-      ["neighbour", found.diagonal[k]],
-      ["difference", found.difference[k]],
-      ["result", found.embossed[k]],
-    ]) {
-      const cell = row.insertCell();
-      cell.dataset.of = of;
-      cell.textContent = value;
-    }
-  });
-  const shows =
-    found.showing === "neither"
-      ? "The window shows neither the plain copy nor the emboss here"
-      : `${here} is the emboss of ${source}, against its lower-right neighbour ` +
-        `${at(found.neighbour)}${beyond(found.neighbourBeyondPicture)}`;
-  return {
-    text: `${shows}: ${colour(found.shown)}.`,
-    table,
-    after:
-      "d is the difference of each channel; the program's emboss rule, EmbossChannel, makes " +
-      "the result from it.",
-    neighbour: true,
-  };
-}
-
-function placeMark(mark, point) {
-  mark.hidden = !point;
-  if (!point) return;
-  mark.style.setProperty("--x", point[0]);
-  mark.style.setProperty("--y", point[1]);
-}
-
-function inspect() {
-  const run = current;
-  const pixel = pointedPixel ?? chosenPixel;
-  const inspector = $("inspector");
-  const detail = $("inspector-detail");
-  const marks = $("marks");
-  const ready = run && run.module && run.frame && document.body.dataset.state === "waiting";
-  if (!pixel || !ready) {
-    marks.hidden = true;
-    $("inspector-summary").textContent = INSPECTOR_HINT;
-    detail.replaceChildren();
-    delete inspector.dataset.pixel;
-    return;
-  }
-  const found = askModule(run, pixel);
-  const said = describe(found);
-  marks.hidden = false;
-  placeMark(marks.querySelector(".pixel"), [found.x, found.y]);
-  const sampled = found.part === "copy" ? found.sampled : null;
-  placeMark(marks.querySelector(".sampled"), sampled);
-  placeMark(marks.querySelector(".neighbour"), said.neighbour ? found.neighbour : null);
-  $("inspector-summary").textContent = said.text;
-  const parts = [];
-  if (found.shown) {
-    const key = document.createElement("p");
-    key.className = "hint";
-    key.append(swatch(found.shown, "pixel"), `${at([found.x, found.y])} as the window shows it`);
-    if (sampled) key.append(" ", swatch(found.plain, "sampled"), `${at(sampled)}, sampled`);
-    if (said.neighbour)
-      key.append(" ", swatch(found.diagonal, "neighbour"), `${at(found.neighbour)}, its neighbour`);
-    parts.push(key);
-  }
-  if (said.table) parts.push(said.table);
-  if (said.after) {
-    const after = document.createElement("p");
-    after.className = "hint";
-    after.textContent = said.after;
-    parts.push(after);
-  }
-  detail.replaceChildren(...parts);
-  inspector.dataset.pixel = `${found.x},${found.y}`;
-  inspector.dataset.part = found.part;
-  inspector.dataset.sampled = found.sampled ? found.sampled.join(",") : "";
-  inspector.dataset.neighbour = found.neighbour ? found.neighbour.join(",") : "";
-  inspector.dataset.neighbourBeyondPicture = `${Boolean(found.neighbourBeyondPicture)}`;
-  inspector.dataset.showing = found.showing || "";
-}
-
-// The pixel of the program's window under a pointer.
-function pixelAt(event) {
-  const canvas = $("canvas");
-  const box = canvas.getBoundingClientRect();
-  return {
-    x: Math.min(canvas.width - 1, Math.floor(((event.clientX - box.left) / box.width) * canvas.width)),
-    y: Math.min(canvas.height - 1, Math.floor(((event.clientY - box.top) / box.height) * canvas.height)),
-  };
-}
-
-function choosePixel(pixel) {
-  chosenPixel = pixel;
-  inspect();
-  writeAddress();
-}
-
-// The arrow keys move the chosen pixel, by ten with Shift; the first press
-// chooses the copy's first pixel.
-function movePixel(event) {
-  const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  const step = steps[event.key];
-  if (!step || !current || !current.module || !current.frame) return;
-  event.preventDefault();
-  const canvas = $("canvas");
-  const by = event.shiftKey ? 10 : 1;
-  const from = chosenPixel ?? askModule(current, { x: 0, y: 0 }).copyStart;
-  const pixel = chosenPixel
-    ? {
-        x: Math.max(0, Math.min(canvas.width - 1, from.x + step[0] * by)),
-        y: Math.max(0, Math.min(canvas.height - 1, from.y + step[1] * by)),
-      }
-    : { x: from[0], y: from[1] };
-  $("inspector-summary").setAttribute("aria-live", "polite");
-  choosePixel(pixel);
-}
-
-// ---------------------------------------------------------------------------
 // The run on screen; a run the reader has left behind changes nothing.
 
 let current = null;
@@ -480,6 +151,7 @@ class Run {
 
 function setState(state) {
   document.body.dataset.state = state;
+  if (state !== "waiting") inspectRun(null);
 }
 
 // What the program is doing, for everyone: shown under the controls, and
@@ -618,7 +290,7 @@ function show(run, state) {
   drawWindow(run);
   renderRecord(run, Math.max(run.rendered - 1, 0));
   setState(state);
-  inspect();
+  inspectRun(state === "waiting" && run.frame ? run : null);
   $("groups").dataset.entries = run.record.count;
   requestAnimationFrame(() => {
     if (timings.firstFrame === null && run.frame !== null) timings.firstFrame = performance.now();
@@ -760,12 +432,12 @@ function start(failure = $("failure").value) {
   $("no-window").hidden = false;
   setState("starting");
   announce("The program is starting.");
-  loadScript()
+  loadProgram()
     .then((createEmboss) => {
       if (run !== current) return undefined;
       run.module = {
         host: hostFor(run),
-        instantiateWasm: instantiateWasmFor(run),
+        instantiateWasm: instantiateWasm((error) => failed(run, error)),
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
       };
@@ -788,22 +460,10 @@ function wire() {
   canvas.addEventListener("click", (event) => {
     const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
     const point = pointIn(event, canvas, place);
-    choosePixel(pixelAt(event));
     act(current, { kind: CLICK, ...point }, event, {
       title: `You click the window at (${point.x}, ${point.y})`,
     });
   });
-  canvas.addEventListener("pointermove", (event) => {
-    if (event.pointerType !== "mouse") return;
-    $("inspector-summary").setAttribute("aria-live", "off");
-    pointedPixel = pixelAt(event);
-    inspect();
-  });
-  canvas.addEventListener("pointerleave", () => {
-    pointedPixel = null;
-    inspect();
-  });
-  canvas.addEventListener("keydown", movePixel);
   $("close-box").addEventListener("click", (event) =>
     act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
   );
@@ -835,7 +495,7 @@ function open() {
   wantedZoom = asked.zoom;
   document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
   document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
-  chosenPixel = asked.pixel;
+  wireInspector(asked.pixel, writeAddress);
   start(asked.failure);
 }
 

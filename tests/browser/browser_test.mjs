@@ -225,10 +225,10 @@ try {
     shown.showing === "embossed" &&
       `${neighbour}` === `${sampled[0] + 1},${sampled[1] + 1}` &&
       shown.neighbourBeyondPicture === "true" &&
-      `${numbers("here")}` === `${here}` &&
-      `${numbers("neighbour")}` === `${diagonal}` &&
+      `${numbers("plain")}` === `${here}` &&
+      `${numbers("diagonal")}` === `${diagonal}` &&
       `${numbers("difference")}` === `${here.map((value, k) => value - diagonal[k])}` &&
-      `${numbers("result")}` === `${at(expected.embossed, pixel)}`,
+      `${numbers("embossed")}` === `${at(expected.embossed, pixel)}`,
     `after the click, the inspector has (${pixel}) embossed from (${sampled}) against ` +
       `(${neighbour}), beyond the picture, with the expected numbers: ${JSON.stringify(shown)}`,
   );
