@@ -58,7 +58,9 @@ class Json {
   Json& Add(const char* name, const char* word) {
     return Add(name, "\"" + std::string(word) + "\"");
   }
-  Json& Add(const char* name, bool value) { return Add(name, std::string(value ? "true" : "false")); }
+  Json& Add(const char* name, bool value) {
+    return Add(name, std::string(value ? "true" : "false"));
+  }
   Json& Add(const char* name, std::int32_t a, std::int32_t b) {
     return Add(name, "[" + std::to_string(a) + "," + std::to_string(b) + "]");
   }
@@ -77,10 +79,7 @@ class Json {
 const char* Showing(ColourWord shown, ColourWord plain, const ColourWord* embossed) {
   const bool isPlain = shown == plain;
   const bool isEmbossed = embossed != nullptr && shown == *embossed;
-  return isPlain && isEmbossed ? "either"
-         : isPlain             ? "plain"
-         : isEmbossed          ? "embossed"
-                               : "neither";
+  return isPlain && isEmbossed ? "either" : isPlain ? "plain" : isEmbossed ? "embossed" : "neither";
 }
 
 // The pixel, what the window shows there, which part of the canvas it lies

@@ -68,7 +68,9 @@ function describe(found) {
   if (found.part === "outside") return { text: `${here} is outside the window's client area.` };
   if (found.part !== "copy") {
     const what =
-      found.part === "picture" ? "a pixel of the picture" : "the canvas's grey, outside the picture";
+      found.part === "picture"
+        ? "a pixel of the picture"
+        : "the canvas's grey, outside the picture";
     return {
       text: !found.sampled
         ? `${here} is ${what}, which the capture does not sample: it samples from one column ` +
@@ -143,8 +145,12 @@ function show() {
   $("inspector-summary").textContent = said.text;
   const parts = [];
   if (found.shown) {
-    const key = hint(swatch(found.shown, "pixel"), `${at([found.x, found.y])} as the window shows it`);
-    if (sampled && found.plain) key.append(" ", swatch(found.plain, "sampled"), `${at(sampled)}, sampled`);
+    const key = hint(
+      swatch(found.shown, "pixel"),
+      `${at([found.x, found.y])} as the window shows it`,
+    );
+    if (sampled && found.plain)
+      key.append(" ", swatch(found.plain, "sampled"), `${at(sampled)}, sampled`);
     if (said.neighbour)
       key.append(" ", swatch(found.diagonal, "neighbour"), `${at(found.neighbour)}, its neighbour`);
     parts.push(key);

@@ -2,7 +2,7 @@
 // the program's own sources), shows what its window shows, hands it what the
 // reader does, and shows the stand-in's record as it grows. When the module
 // cannot be loaded, it says why and what to do.
-import links, { guideUrl } from "./guide-links.js";
+import links from "./guide-links.js";
 import { chosenPixel, inspectRun, wireInspector } from "./inspector.js";
 import { instantiateWasm, LoadFailure, loadProgram } from "./loader.js";
 import { Names, Record, View } from "./record.js";
@@ -467,7 +467,6 @@ function wire() {
   $("close-box").addEventListener("click", (event) =>
     act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
   );
-  $("guide").href = guideUrl;
   for (const button of ["restart", "start-again", "retry"])
     $(button).addEventListener("click", () => {
       readerActed = true;

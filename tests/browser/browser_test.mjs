@@ -124,7 +124,9 @@ function inspector(page) {
   return page.$eval("#inspector", (shown) => ({
     ...shown.dataset,
     channels: [...shown.querySelectorAll("tbody tr")].map((row) =>
-      Object.fromEntries([...row.querySelectorAll("td")].map((c) => [c.dataset.of, +c.textContent])),
+      Object.fromEntries(
+        [...row.querySelectorAll("td")].map((cell) => [cell.dataset.of, Number(cell.textContent)]),
+      ),
     ),
   }));
 }
@@ -143,7 +145,8 @@ function waitForState(page, state, groups) {
 async function accessible(page, moment) {
   for (const colorScheme of ["light", "dark"]) {
     await page.emulateMedia({ colorScheme });
-    if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ content: axeSource });
+    if (!(await page.evaluate(() => "axe" in window)))
+      await page.addScriptTag({ content: axeSource });
     const found = await page.evaluate(async () =>
       (await window.axe.run(document, { resultTypes: ["violations"] })).violations
         .filter((violation) => ["serious", "critical"].includes(violation.impact))
@@ -328,7 +331,10 @@ try {
     } else {
       await tried.waitForFunction(() => document.body.dataset.state === "failed");
       const message = await tried.$eval("#load-failure", (shown) => shown.innerText);
-      check(says.test(message), `${file} answered with ${answer.status}, the page says so: ${message}`);
+      check(
+        says.test(message),
+        `${file} answered with ${answer.status}, the page says so: ${message}`,
+      );
       await tried.unrouteAll();
       await tried.click("#retry");
       await waitForState(tried, "waiting", 1);
