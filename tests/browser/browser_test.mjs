@@ -2,7 +2,8 @@
 // playwright-core. It opens the page at the guide's link to a pixel, waits for
 // the first paint and holds the page's canvas to the pixels the other tests
 // expect, clicks the button, holds the embossed copy and the inspector's
-// numbers for that pixel, finds the click's WM_COMMAND and the paint after it
+// numbers for that pixel and for one the arrow keys move it to, whose
+// neighbours all differ; finds the click's WM_COMMAND and the paint after it
 // in the live record, closes the window and expects exit code 0 and the focus
 // on "Start it again". It holds the page's failures to the guide's table of
 // them, chooses one without starting it, and opens the address the page then
@@ -235,6 +236,28 @@ try {
     `after the click, the inspector has (${pixel}) embossed from (${sampled}) against ` +
       `(${neighbour}), beyond the picture, with the expected numbers: ${JSON.stringify(shown)}`,
   );
+  // A pixel inside the picture, chosen with the keyboard, whose neighbours
+  // all differ: a wrong neighbour gives wrong numbers.
+  await page.focus("#canvas");
+  for (const key of [...Array(20).fill("Shift+ArrowLeft"), ...Array(10).fill("Shift+ArrowDown")])
+    await page.keyboard.press(key);
+  const moved = await inspector(page);
+  const [i, j] = moved.sampled.split(",").map(Number);
+  const around = [
+    [i + 1, j],
+    [i, j + 1],
+    [i + 1, j + 1],
+  ].map((point) => `${at(expected.firstPaint, point)}`);
+  const numbersOf = (of) => moved.channels.map((channel) => channel[of]);
+  check(
+    new Set(around).size === 3 &&
+      moved.pixel === `${pixel[0] - 200},${pixel[1] + 100}` &&
+      `${numbersOf("plain")}` === `${at(expected.firstPaint, [i, j])}` &&
+      `${numbersOf("diagonal")}` === around[2] &&
+      `${numbersOf("embossed")}` === `${at(expected.embossed, moved.pixel.split(",").map(Number))}`,
+    `the arrow keys move the inspector to (${moved.pixel}), embossed from (${i}, ${j}) against ` +
+      `(${i + 1}, ${j + 1}) with the expected numbers: ${JSON.stringify(moved.channels)}`,
+  );
   await accessible(page, "after a click");
 
   // The close box.
@@ -274,7 +297,7 @@ try {
   const state = await page.evaluate(() => document.body.dataset.state);
   const search = await page.evaluate(() => location.search);
   check(
-    state === "ended" && search === `?failure=storage&zoom=2&view=calls&pixel=${pixel}`,
+    state === "ended" && search === `?failure=storage&zoom=2&view=calls&pixel=${moved.pixel}`,
     `choosing a failure starts nothing (${state}), and the address holds it: ${search}`,
   );
   await page.goto(address + search);
