@@ -258,7 +258,9 @@ try {
     `the arrow keys move the inspector to (${moved.pixel}), embossed from (${i}, ${j}) against ` +
       `(${i + 1}, ${j + 1}) with the expected numbers: ${JSON.stringify(moved.channels)}`,
   );
-  await accessible(page, "after a click");
+  // The calls too, with their libraries' colours.
+  await page.check('input[name="view"][value="calls"]');
+  await accessible(page, "after a click, calls too");
 
   // The close box.
   await page.click("#close-box");
@@ -292,7 +294,6 @@ try {
   await page.focus("#failure");
   for (let i = 0; i < offered.length; ++i) await page.keyboard.press("ArrowDown");
   await page.selectOption("#failure", "storage");
-  await page.check('input[name="view"][value="calls"]');
   await page.check('input[name="zoom"][value="2"]');
   const state = await page.evaluate(() => document.body.dataset.state);
   const search = await page.evaluate(() => location.search);
