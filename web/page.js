@@ -126,7 +126,6 @@ function applyZoom() {
 // The run on screen; a run the reader has left behind changes nothing.
 
 let current = null;
-// Focus moves only after something the reader did, never as the page opens.
 let readerActed = false;
 
 class Run {
@@ -306,7 +305,6 @@ function show(run, state) {
 
 function act(run, action, event, group) {
   if (run !== current || run.act === null) return;
-  readerActed = true;
   const resume = run.act;
   run.act = null;
   run.actedAt = event ? event.timeStamp : performance.now();
@@ -419,10 +417,15 @@ function failureChanged() {
 // ---------------------------------------------------------------------------
 // Starting a run.
 
-function start(failure = $("failure").value) {
+// The failure the address asks for, which the first run takes before the
+// module has offered its failures to the menu.
+let askedFailure = "";
+
+function start() {
   const box = $("message-box");
   if (box.open) box.close();
-  const run = new Run(failure);
+  const run = new Run(askedFailure || $("failure").value);
+  askedFailure = "";
   current = run;
   $("groups").replaceChildren();
   $("ended").hidden = true;
@@ -455,24 +458,34 @@ window.addEventListener("unhandledrejection", (event) => {
     failed(current, event.reason);
 });
 
-function wire() {
+$("canvas").addEventListener("click", (event) => {
   const canvas = $("canvas");
-  canvas.addEventListener("click", (event) => {
-    const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
-    const point = pointIn(event, canvas, place);
-    act(current, { kind: CLICK, ...point }, event, {
-      title: `You click the window at (${point.x}, ${point.y})`,
-    });
+  const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
+  const point = pointIn(event, canvas, place);
+  act(current, { kind: CLICK, ...point }, event, {
+    title: `You click the window at (${point.x}, ${point.y})`,
   });
-  $("close-box").addEventListener("click", (event) =>
-    act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
-  );
-  for (const button of ["restart", "start-again", "retry"])
-    $(button).addEventListener("click", () => {
-      readerActed = true;
-      start();
-    });
-  $("failure").addEventListener("change", failureChanged);
+});
+$("close-box").addEventListener("click", (event) =>
+  act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
+);
+$("restart").addEventListener("click", start);
+$("start-again").addEventListener("click", start);
+$("retry").addEventListener("click", start);
+$("failure").addEventListener("change", failureChanged);
+for (const radio of document.querySelectorAll('input[name="view"]'))
+  radio.addEventListener("change", () => {
+    current.rendered = 0;
+    renderRecord(current, 0);
+  });
+
+// The page as its address asks; the failure is the first run's.
+function open() {
+  const asked = readAddress();
+  askedFailure = asked.failure;
+  wantedZoom = asked.zoom;
+  document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
+  document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
   for (const radio of document.querySelectorAll('input[name="zoom"]'))
     radio.addEventListener("change", () => {
       wantedZoom = radio.value;
@@ -480,23 +493,13 @@ function wire() {
       writeAddress();
     });
   for (const radio of document.querySelectorAll('input[name="view"]'))
-    radio.addEventListener("change", () => {
-      current.rendered = 0;
-      renderRecord(current, 0);
-      writeAddress();
-    });
+    radio.addEventListener("change", writeAddress);
   new ResizeObserver(applyZoom).observe(document.querySelector("main"));
-}
-
-// The page as its address asks: the failure is the first run's.
-function open() {
-  const asked = readAddress();
-  wantedZoom = asked.zoom;
-  document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
-  document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
   wireInspector(asked.pixel, writeAddress);
-  start(asked.failure);
+  // Focus moves after the reader's first action, never as the page opens.
+  for (const kind of ["pointerdown", "keydown"])
+    document.addEventListener(kind, () => (readerActed = true), { capture: true, once: true });
 }
 
-wire();
 open();
+start();
