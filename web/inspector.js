@@ -130,8 +130,8 @@ function show() {
   const inspector = $("inspector");
   if (!pixel || !run) {
     $("marks").hidden = true;
-    $("inspector-summary").textContent = HINT;
-    $("inspector-detail").replaceChildren();
+    if ($("inspector-summary").textContent !== HINT) $("inspector-summary").textContent = HINT;
+    if ($("inspector-detail").firstChild) $("inspector-detail").replaceChildren();
     for (const name of Object.keys(inspector.dataset)) delete inspector.dataset[name];
     return;
   }

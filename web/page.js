@@ -116,10 +116,9 @@ function applyZoom() {
         ? whole[whole.length - 1]
         : whole.filter((zoom) => Number(zoom) <= Number(wantedZoom)).pop() || "1";
   document.querySelector(`input[name="zoom"][value="${shown}"]`).checked = true;
-  document.documentElement.style.setProperty(
-    "--zoom",
-    shown === "fit" ? `${Math.floor((room / width) * 1000) / 1000}` : shown,
-  );
+  const zoom = shown === "fit" ? `${Math.floor((room / width) * 1000) / 1000}` : shown;
+  if (document.documentElement.style.getPropertyValue("--zoom") !== zoom)
+    document.documentElement.style.setProperty("--zoom", zoom);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +177,8 @@ function drawWindow(run) {
   $("no-window").hidden = frame !== null;
   if (frame === null) return;
   const canvas = $("canvas");
-  if (canvas.width !== frame.width || canvas.height !== frame.height) {
+  const resized = canvas.width !== frame.width || canvas.height !== frame.height;
+  if (resized) {
     canvas.width = frame.width;
     canvas.height = frame.height;
   }
@@ -198,7 +198,7 @@ function drawWindow(run) {
     place(control, child);
   }
   for (const gone of left.values()) gone.remove();
-  applyZoom();
+  if (resized) applyZoom();
 }
 
 // A child window as a control of the page: a button for the class "button";
