@@ -71,8 +71,8 @@ constexpr int CLICK = 1;
 constexpr int CLOSE = 2;
 
 // The failures a reader can make happen in a fresh run: a key that names
-// each for the page and its test, and the words the page shows, those of the
-// table of failures in the guide's section 7, where the reader looks them up.
+// each in the page's address, and the words the page shows, which are those
+// of the guide's table of failures (the browser test holds them to it).
 // The first block of the program's storage is the red plane.
 struct FailureChoice {
   standin::Failure failure;
@@ -85,7 +85,7 @@ constexpr FailureChoice FAILURE_CHOICES[] = {
     {standin::Failure::kMissingPicture, "missing-picture", "the picture cannot be loaded"},
     {standin::Failure::kCreateMainWindow, "create-main-window",
      "the main window cannot be created"},
-    {standin::Failure::kGetMessage, "get-message", "GetMessageA fails"},
+    {standin::Failure::kGetMessage, "get-message", "GetMessageA fails, returning -1"},
     {standin::Failure::kCreateDIBSection, "block-copy", "a step of the block copies fails"},
 };
 

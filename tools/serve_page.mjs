@@ -61,6 +61,9 @@ const server = createServer((request, response) => {
 });
 server.on("error", (error) => {
   if (error.code !== "EADDRINUSE" || port === 0) throw error;
+  // The guide's links into the page name the port asked for.
+  console.error(`Port ${port} is taken: the page is served on another, which the guide's links`);
+  console.error("into the page do not reach.");
   server.listen(0, "127.0.0.1");
 });
 server.on("listening", () => console.log(`http://127.0.0.1:${server.address().port}/`));

@@ -1,8 +1,8 @@
 // Writes the page's links to the guide, as an ES module that page.js imports:
-// the guide itself, and each name the guide sets in a code span (a message, a
-// call, a value), to the section where it first does so, which is where the
-// guide explains it. The anchors are made as the code hosts make them, and
-// as tests/docs/check_links.sh checks them.
+// each name the guide sets in a code span (a message, a call, a value), to
+// the section where it first does so, which is where the guide explains it.
+// The anchors are made as the code hosts make them, and as
+// tests/docs/check_links.sh checks them.
 //
 //   node guide_links.mjs GUIDE.md GUIDE_URL OUTPUT.js
 import { readFileSync, writeFileSync } from "node:fs";
@@ -36,6 +36,5 @@ for (const line of readFileSync(guide, "utf8").split("\n")) {
 writeFileSync(
   output,
   "// Made by web/guide_links.mjs from the guide.\n" +
-    `export const guideUrl = ${JSON.stringify(url)};\n` +
     `export default ${JSON.stringify(links, null, 2)};\n`,
 );

@@ -1,8 +1,10 @@
 // The page: runs the program's module (built from platform/browser.cpp and
 // the program's own sources), shows what its window shows, hands it what the
-// reader does, and shows the stand-in's record as it grows.
-import createEmboss from "./emboss.js";
-import links, { guideUrl } from "./guide-links.js";
+// reader does, and shows the stand-in's record as it grows. When the module
+// cannot be loaded, it says why and what to do.
+import links from "./guide-links.js";
+import { chosenPixel, inspectRun, wireInspector } from "./inspector.js";
+import { instantiateWasm, LoadFailure, loadProgram } from "./loader.js";
 import { Names, Record, View } from "./record.js";
 
 const $ = (id) => document.getElementById(id);
@@ -17,25 +19,121 @@ const CLOSE = 2;
 const timings = { firstFrame: null, actionToFrame: [] };
 window.embossTimings = timings;
 
-// The module is compiled once; each run instantiates it afresh, so the
-// program starts from zero, as in a new process.
-let compiled = null;
-function instantiateWasm(imports, receive) {
-  compiled ??= WebAssembly.compileStreaming(fetch(new URL("emboss.wasm", import.meta.url)));
-  compiled
-    .then((module) =>
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
-    )
-    .catch((error) => fail(error));
-  return {};
+// The run stops, and the page says why in the window's place.
+function failed(run, error) {
+  if (run !== current || (error && error.name === "ExitStatus")) return;
+  console.error(error);
+  const failure =
+    error instanceof LoadFailure
+      ? error
+      : new LoadFailure(
+          `It stopped with an error (${error}).`,
+          "Start it again; if it stops the same way, reload the page.",
+          "The program stopped.",
+        );
+  $("load-failure-title").textContent = failure.title;
+  $("load-failure-why").textContent = failure.message;
+  $("load-failure-todo").textContent = failure.todo;
+  $("load-failure").hidden = false;
+  $("window").hidden = true;
+  setState("failed");
+  // The alert says it.
+  announce("");
+  if (readerActed) $("retry").focus();
 }
 
+// ---------------------------------------------------------------------------
+// The address: what a link can point at.
+//
+//   ?failure=KEY&zoom=1|2|3|fit&view=messages|calls&pixel=X,Y
+
+const ZOOMS = ["fit", "1", "2", "3"];
+const VIEWS = ["messages", "calls"];
+
+function readAddress() {
+  const asked = new URLSearchParams(location.search);
+  const pixel = /^(\d+),(\d+)$/.exec(asked.get("pixel") || "");
+  return {
+    failure: asked.get("failure") || "",
+    zoom: ZOOMS.includes(asked.get("zoom")) ? asked.get("zoom") : "1",
+    view: VIEWS.includes(asked.get("view")) ? asked.get("view") : "messages",
+    pixel: pixel ? { x: Number(pixel[1]), y: Number(pixel[2]) } : null,
+  };
+}
+
+// The page's address, with what differs from the page as it opens.
+function writeAddress() {
+  const view = document.querySelector('input[name="view"]:checked').value;
+  const parts = [
+    ["failure", $("failure").value],
+    ["zoom", wantedZoom === "1" ? "" : wantedZoom],
+    ["view", view === "messages" ? "" : view],
+    ["pixel", chosenPixel() ? `${chosenPixel().x},${chosenPixel().y}` : ""],
+  ].filter(([, value]) => value);
+  const query = parts.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join("&");
+  const address = `${location.pathname}${query ? `?${query.replace(/%2C/g, ",")}` : ""}`;
+  history.replaceState(null, "", address + location.hash);
+}
+
+// ---------------------------------------------------------------------------
+// The zoom: whole pixels where the window fits the page, and "fit" where
+// even one CSS pixel for each of the program's is too wide.
+
+let wantedZoom = "1";
+
+// The CSS pixels the window's client area may take, beside the record or
+// below it.
+function roomForClient() {
+  const desktop = getComputedStyle(document.querySelector(".desktop"));
+  const frame = getComputedStyle($("window"));
+  const client = getComputedStyle($("client"));
+  const around = [
+    desktop.paddingLeft,
+    desktop.paddingRight,
+    frame.borderLeftWidth,
+    frame.borderRightWidth,
+    client.marginLeft,
+    client.marginRight,
+  ].reduce((sum, value) => sum + parseFloat(value), 0);
+  return document.querySelector("main").clientWidth - around;
+}
+
+function applyZoom() {
+  const width = $("canvas").width;
+  if (width === 0) return;
+  const room = roomForClient();
+  const fits = (zoom) => width * zoom <= room;
+  const whole = ["1", "2", "3"].filter((zoom) => fits(Number(zoom)));
+  for (const radio of document.querySelectorAll('input[name="zoom"]'))
+    radio.disabled = radio.value === "fit" ? whole.length > 0 : !whole.includes(radio.value);
+  $("zoom-fit").hidden = whole.length > 0;
+  // The zoom asked for, or the largest below it that fits; "fit" is the
+  // largest whole zoom that fits, or less than one where none does.
+  const shown =
+    whole.length === 0
+      ? "fit"
+      : wantedZoom === "fit"
+        ? whole[whole.length - 1]
+        : whole.filter((zoom) => Number(zoom) <= Number(wantedZoom)).pop() || "1";
+  document.querySelector(`input[name="zoom"][value="${shown}"]`).checked = true;
+  const zoom = shown === "fit" ? `${Math.floor((room / width) * 1000) / 1000}` : shown;
+  if (document.documentElement.style.getPropertyValue("--zoom") !== zoom)
+    document.documentElement.style.setProperty("--zoom", zoom);
+}
+
+// ---------------------------------------------------------------------------
 // The run on screen; a run the reader has left behind changes nothing.
+
 let current = null;
+let readerActed = false;
 
 class Run {
   constructor(failure) {
+    // The failure's key, and its number in the module once the module
+    // offers it.
     this.failure = failure;
+    this.choice = -1;
+    this.module = null;
     this.names = new Names();
     this.record = new Record();
     this.controls = new Map();
@@ -51,12 +149,23 @@ class Run {
 
 function setState(state) {
   document.body.dataset.state = state;
+  if (state !== "waiting") inspectRun(null);
 }
 
-function fail(error) {
-  console.error(error);
-  setState("failed");
-  note(current, `The page could not run the program: ${error}`);
+// What the program is doing, for everyone: shown under the controls, and
+// said by a screen reader when it has a moment.
+function announce(text) {
+  $("status").textContent = text;
+}
+
+// After the reader's action, focus goes where the reader can go on, when
+// the element it was on has gone.
+function settleFocus(state) {
+  const active = document.activeElement;
+  const lost = !active || active === document.body || active.closest("[hidden]") !== null;
+  if (!readerActed || !lost) return;
+  if (state === "ended") $("start-again").focus();
+  else if (state === "waiting") (document.querySelector("button.child") ?? $("canvas")).focus();
 }
 
 // ---------------------------------------------------------------------------
@@ -68,7 +177,8 @@ function drawWindow(run) {
   $("no-window").hidden = frame !== null;
   if (frame === null) return;
   const canvas = $("canvas");
-  if (canvas.width !== frame.width || canvas.height !== frame.height) {
+  const resized = canvas.width !== frame.width || canvas.height !== frame.height;
+  if (resized) {
     canvas.width = frame.width;
     canvas.height = frame.height;
   }
@@ -88,6 +198,7 @@ function drawWindow(run) {
     place(control, child);
   }
   for (const gone of left.values()) gone.remove();
+  if (resized) applyZoom();
 }
 
 // A child window as a control of the page: a button for the class "button";
@@ -178,6 +289,7 @@ function show(run, state) {
   drawWindow(run);
   renderRecord(run, Math.max(run.rendered - 1, 0));
   setState(state);
+  inspectRun(state === "waiting" && run.frame ? run : null);
   $("groups").dataset.entries = run.record.count;
   requestAnimationFrame(() => {
     if (timings.firstFrame === null && run.frame !== null) timings.firstFrame = performance.now();
@@ -206,8 +318,14 @@ function hostFor(run) {
   const live = () => run === current;
   return {
     nameValue: (list, value, name, className) => run.names.add(list, value, name, className),
-    failureChoice: (choice, key, label) => offerFailure(choice, key, label),
-    chosenFailure: () => run.failure,
+    failureChoice: (choice, key, label) => {
+      offerFailure(key, label);
+      if (key === run.failure) run.choice = choice;
+    },
+    chosenFailure: () => {
+      if (live()) showChosenFailure(run);
+      return run.choice;
+    },
     entry: (text, library) => run.record.add(text, library),
     window: (caption, rgba, width, height) => {
       run.frame = { caption, rgba, width, height };
@@ -227,6 +345,12 @@ function hostFor(run) {
         run.act = resolve;
         note(run, "The program waits in GetMessageA for what you do next.");
         show(run, "waiting");
+        announce(
+          run.record.groups.length > 1
+            ? "The program has handled what you did, and waits for what you do next."
+            : "The program has started, and waits for what you do next.",
+        );
+        settleFocus("waiting");
       }),
     messageBox: (caption, text, icon) =>
       new Promise((resolve) => {
@@ -234,6 +358,7 @@ function hostFor(run) {
         run.act = resolve;
         note(run, "The program waits in MessageBoxA until you press OK.");
         show(run, "message-box");
+        announce("The program shows a message box, and waits until you press OK.");
         const box = $("message-box");
         $("message-box-caption").textContent = caption;
         $("message-box-text").textContent = text.replace(/\r\n?/g, "\n");
@@ -255,42 +380,82 @@ function hostFor(run) {
       $("exit-code").textContent = shown;
       $("exit-code").dataset.code = code;
       $("ended").hidden = false;
+      announce(`The program has ended with exit code ${shown}.`);
+      settleFocus("ended");
     },
   };
 }
 
-function offerFailure(choice, key, label) {
+// ---------------------------------------------------------------------------
+// The failures a run can be given, as the module offers them: chosen in the
+// menu, started only when the reader starts the program again.
+
+function offerFailure(key, label) {
   const select = $("failure");
-  if (select.querySelector(`option[value="${choice}"]`)) return;
+  if (select.querySelector(`option[value="${key}"]`)) return;
   const option = document.createElement("option");
-  option.value = choice;
+  option.value = key;
   option.dataset.failure = key;
   option.textContent = `where ${label}`;
   select.append(option);
 }
 
+// The menu shows the failure the run has; a key the module does not offer
+// is dropped from the address.
+function showChosenFailure(run) {
+  if (run.choice < 0) run.failure = "";
+  $("failure").value = run.failure;
+  $("failure-pending").hidden = true;
+  writeAddress();
+}
+
+function failureChanged() {
+  $("failure-pending").hidden = !current || $("failure").value === current.failure;
+  writeAddress();
+}
+
+// ---------------------------------------------------------------------------
+// Starting a run.
+
+// The failure the address asks for, which the first run takes before the
+// module has offered its failures to the menu.
+let askedFailure = "";
+
 function start() {
   const box = $("message-box");
   if (box.open) box.close();
-  const run = new Run(Number($("failure").value));
+  const run = new Run(askedFailure || $("failure").value);
+  askedFailure = "";
   current = run;
   $("groups").replaceChildren();
   $("ended").hidden = true;
   $("window").hidden = true;
+  $("load-failure").hidden = true;
+  $("failure-pending").hidden = true;
   $("no-window").hidden = false;
   setState("starting");
-  createEmboss({
-    host: hostFor(run),
-    instantiateWasm,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  }).catch(fail);
+  announce("The program is starting.");
+  loadProgram()
+    .then((createEmboss) => {
+      if (run !== current) return undefined;
+      run.module = {
+        host: hostFor(run),
+        instantiateWasm: instantiateWasm((error) => failed(run, error)),
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      };
+      return createEmboss(run.module);
+    })
+    .catch((error) => failed(run, error));
 }
 
 // ExitProcess ends the program's code by throwing ExitStatus through the
-// runtime: the run is over, and the page has shown its exit code.
+// runtime: the run is over, and the page has shown its exit code. An error
+// inside the program stops the run.
 window.addEventListener("unhandledrejection", (event) => {
   if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
+  else if (typeof WebAssembly === "object" && event.reason instanceof WebAssembly.RuntimeError)
+    failed(current, event.reason);
 });
 
 $("canvas").addEventListener("click", (event) => {
@@ -304,18 +469,37 @@ $("canvas").addEventListener("click", (event) => {
 $("close-box").addEventListener("click", (event) =>
   act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
 );
-$("guide").href = guideUrl;
 $("restart").addEventListener("click", start);
 $("start-again").addEventListener("click", start);
-$("failure").addEventListener("change", start);
-for (const radio of document.querySelectorAll('input[name="zoom"]'))
-  radio.addEventListener("change", () =>
-    document.documentElement.style.setProperty("--zoom", radio.value),
-  );
+$("retry").addEventListener("click", start);
+$("failure").addEventListener("change", failureChanged);
 for (const radio of document.querySelectorAll('input[name="view"]'))
   radio.addEventListener("change", () => {
     current.rendered = 0;
     renderRecord(current, 0);
   });
 
+// The page as its address asks; the failure is the first run's.
+function open() {
+  const asked = readAddress();
+  askedFailure = asked.failure;
+  wantedZoom = asked.zoom;
+  document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
+  document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
+  for (const radio of document.querySelectorAll('input[name="zoom"]'))
+    radio.addEventListener("change", () => {
+      wantedZoom = radio.value;
+      applyZoom();
+      writeAddress();
+    });
+  for (const radio of document.querySelectorAll('input[name="view"]'))
+    radio.addEventListener("change", writeAddress);
+  new ResizeObserver(applyZoom).observe(document.querySelector("main"));
+  wireInspector(asked.pixel, writeAddress);
+  // Focus moves after the reader's first action, never as the page opens.
+  for (const kind of ["pointerdown", "keydown"])
+    document.addEventListener(kind, () => (readerActed = true), { capture: true, once: true });
+}
+
+open();
 start();

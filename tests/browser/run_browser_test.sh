@@ -5,13 +5,14 @@
 # 20 or later: with an older one, such as Debian 12's own, the test says so and
 # ends with 77 (skipped).
 #
-#   run_browser_test.sh NODE PAGE_FOLDER EXPECTED_CANVASES_JS CHROMIUM
+#   run_browser_test.sh NODE PAGE_FOLDER EXPECTED_CANVASES_JS CHROMIUM GUIDE_MD
 set -euo pipefail
 
 node=$1
 page=$2
 expected=$3
 chromium=$4
+guide=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 major=$("$node" -p 'process.versions.node.split(".")[0]')
@@ -20,10 +21,12 @@ if [ "$major" -lt 20 ]; then
     "$("$node" --version)"
   exit 77
 fi
-if [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "FAILED  playwright-core is not installed in $here/node_modules: run scripts/setup"
-  exit 1
-fi
+for package in playwright-core axe-core; do
+  if [ ! -d "$here/node_modules/$package" ]; then
+    echo "FAILED  $package is not installed in $here/node_modules: run scripts/setup"
+    exit 1
+  fi
+done
 if [ ! -x "$chromium" ]; then
   echo "FAILED  Chromium was not found when the build was configured: run scripts/setup, then" \
     "configure again"
@@ -47,4 +50,4 @@ if [ ! -s "$address" ]; then
   echo "FAILED  the server printed no address within 10 seconds"
   exit 1
 fi
-"$node" "$here/browser_test.mjs" "$(head -n 1 "$address")" "$expected" "$chromium"
+"$node" "$here/browser_test.mjs" "$(head -n 1 "$address")" "$expected" "$chromium" "$guide"
