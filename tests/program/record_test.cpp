@@ -347,12 +347,11 @@ TEST(RecordDeathTest, AKeyPressComesAsKeyDownCharacterKeyUp) {
                         button + std::to_string(WM_KEYDOWN) + " 32 " + std::to_string(0x00390001),
                         button + std::to_string(WM_CHAR) + " 32 " + std::to_string(0x00390001),
                         button + std::to_string(WM_KEYUP) + " 32 " + std::to_string(0xC0390001)};
+                    std::string got;
+                    for (const std::string& message : delivered)
+                      got += "\n  " + message;
                     Require(delivered == expected,
-                            "the button gets WM_KEYDOWN, WM_CHAR and WM_KEYUP, not " +
-                                std::to_string(delivered.size()) +
-                                " messages, the "
-                                "first \"" +
-                                (delivered.empty() ? "" : delivered.front()) + "\"");
+                            "the button gets WM_KEYDOWN, WM_CHAR and WM_KEYUP, not:" + got);
                   }),
       testing::ExitedWithCode(0), "");
 }
