@@ -277,9 +277,17 @@ export class View {
       );
   }
 
+  // An entry's item, which names the entry and what it happens inside by
+  // their numbers (and a return the entry it closes, a call the return the
+  // line shows), so that a reader's tools and the page's test can hold the
+  // layout to the record.
   item(entry, end, alone, inside) {
     const item = element("li", entry.kind, this.line(entry, end, alone));
     item.dataset.number = entry.number;
+    item.dataset.parent = entry.parent;
+    if (entry.kind === "return") item.dataset.closes = entry.closes;
+    else if (!alone && entry.returned && entry.returned.number < end)
+      item.dataset.returned = entry.returned.number;
     if (inside.length) {
       const list = element("ul");
       for (const child of inside) list.append(child);
@@ -381,6 +389,7 @@ export class RecordList {
     this.view = null;
     this.shown = "messages";
     this.following = true;
+    this.scrolling = false;
     this.settledTop = 0;
     this.next = null;
     this.observer = new IntersectionObserver(
@@ -433,6 +442,8 @@ export class RecordList {
     const group = this.record.groups[index];
     const heading = element("h3", null, group.title);
     item.replaceChildren(heading, this.view.group(index, this.shown));
+    item.dataset.start = group.start;
+    item.dataset.end = this.record.groupEnd(index);
     if (group.note) item.append(element("p", "note", group.note));
     item.drawn = this.shown;
     if (this.next !== null) {
@@ -465,7 +476,14 @@ export class RecordList {
       }
       this.draw(item);
     }
-    if (this.following) this.settle(this.list.scrollHeight);
+    // Once for the frame, however many updates came before it.
+    if (this.following && !this.scrolling) {
+      this.scrolling = true;
+      requestAnimationFrame(() => {
+        this.scrolling = false;
+        if (this.following) this.settle(this.list.scrollHeight);
+      });
+    }
   }
 
   // The entry the program stands before, marked where it is drawn; null when
@@ -489,9 +507,10 @@ export class RecordList {
   place() {
     const top = this.list.getBoundingClientRect().top;
     for (const item of this.itemsInSight()) {
-      for (const entry of item.querySelectorAll("li[data-number]")) {
-        const box = entry.getBoundingClientRect();
-        if (box.bottom > top) return { item, number: Number(entry.dataset.number), offset: box.top - top };
+      for (const line of item.querySelectorAll("li[data-number] > .entry")) {
+        const box = line.getBoundingClientRect();
+        if (box.bottom > top)
+          return { item, number: Number(line.parentElement.dataset.number), offset: box.top - top };
       }
       const box = item.getBoundingClientRect();
       if (box.bottom > top) return { item, number: null, offset: box.top - top };
@@ -530,8 +549,8 @@ export class RecordList {
     if (!place) return;
     let anchor = place.item;
     if (place.number !== null) {
-      for (const entry of place.item.querySelectorAll("li[data-number]"))
-        if (Number(entry.dataset.number) <= place.number) anchor = entry;
+      for (const line of place.item.querySelectorAll("li[data-number] > .entry"))
+        if (Number(line.parentElement.dataset.number) <= place.number) anchor = line;
     }
     const top = this.list.getBoundingClientRect().top;
     this.settle(this.list.scrollTop + anchor.getBoundingClientRect().top - top - place.offset);

@@ -11,6 +11,7 @@
 //   node browser_test.mjs PAGE_ADDRESS EXPECTED_CANVASES_JS CHROMIUM
 import { spawnSync } from "node:child_process";
 import { chromium } from "playwright-core";
+import { recordCases } from "./record_cases.mjs";
 
 const [address, expectedTool, executablePath] = process.argv.slice(2);
 const TIMEOUT_MS = 15000;
@@ -171,6 +172,8 @@ try {
     code === `${fatal.conditionCode}`,
     `after OK, the program ends with exit code ${fatal.conditionCode}: ${code}`,
   );
+
+  await recordCases(page, { check, holdCanvas, expected });
 
   // What was measured, stated and not held to a limit.
   const bytes = await page.evaluate(() =>
