@@ -120,8 +120,9 @@ function childControl(run, child, key) {
         const key = { " ": 0x20, Enter: 0x0d }[event.key];
         if (key === undefined || event.repeat) return;
         event.preventDefault();
+        const name = event.key === " " ? "Space" : event.key;
         act(run, { kind, first: child.handle, second: key }, event, {
-          title: `You ${verb} ${event.key === " " ? "Space" : event.key} on the button “${child.text}”`,
+          title: `You ${verb} ${name} on the button “${child.text}”`,
         });
       });
   }

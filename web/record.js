@@ -117,9 +117,12 @@ export class View {
     return link;
   }
 
-  windowLabel(handle) {
+  // A window by its class and text once the run has shown it; before, by
+  // its class, if the record names it, and its handle.
+  windowLabel(handle, className = "window") {
     const control = this.controls.get(handle);
-    return control ? `the ${control.className} “${control.text}”` : `window ${hex(handle)}`;
+    if (!control) return `the ${className} ${hex(handle)}`;
+    return `the ${control.className} “${control.text}”`;
   }
 
   messageName(entry) {
@@ -159,10 +162,18 @@ export class View {
     }
   }
 
+  // Who handles a message: the program's window procedure, or a control, whose
+  // procedure is the system's.
+  handler(entry) {
+    return entry.programProcedure
+      ? "the window procedure"
+      : this.windowLabel(entry.window, entry.className);
+  }
+
   // Whose procedure gets a message: the program's says nothing more; the
   // system's own, a control's, is named.
   target(entry) {
-    return entry.programProcedure ? "" : ` to ${this.windowLabel(entry.window)}`;
+    return entry.programProcedure ? "" : ` to ${this.windowLabel(entry.window, entry.className)}`;
   }
 
   // Where a message came from, from what it happens inside.
@@ -170,7 +181,7 @@ export class View {
     const parent = this.record.parentOf(entry);
     if (!parent) return "";
     if (parent.kind === "message")
-      return `sent by ${parent.programProcedure ? "the window procedure" : this.windowLabel(parent.window)} as it handles ${this.messageName(parent)}`;
+      return `sent by ${this.handler(parent)} as it handles ${this.messageName(parent)}`;
     if (parent.name === "DispatchMessageA" && parent.message === entry.message)
       return "from the queue";
     if (parent.name === "GetMessageA") return "sent by another program while this one waits";
@@ -183,14 +194,22 @@ export class View {
       case "DefWindowProcA":
         return [" ", this.name(this.messageName(entry)), this.target(entry)];
       case "ShowWindow":
-        return [" ", this.name(this.names.name("showCommand", entry.argument) || `${entry.argument}`)];
+        return [
+          " ",
+          this.name(this.names.name("showCommand", entry.argument) || `${entry.argument}`),
+        ];
       case "ExitProcess":
-        return [` ${entry.argument > 255 ? `${entry.argument} (${hex(entry.argument)})` : entry.argument}`];
+        return entry.argument > 255
+          ? [` ${entry.argument} (${hex(entry.argument)})`]
+          : [` ${entry.argument}`];
       case "MessageBoxA":
-        return [element("span", "detail", ` ${entry.argument} ${entry.details.replace(/\r/g, "\\r")}`)];
+        // The text's carriage return, as C writes it.
+        return [
+          element("span", "detail", ` ${entry.argument} ${entry.details.replace(/\r/g, "\\r")}`),
+        ];
     }
-    const parts = [entry.className, entry.argument === null ? "" : `${entry.argument}`, entry.details];
-    const detail = parts.filter(Boolean).join(" ");
+    const argument = entry.argument === null ? "" : `${entry.argument}`;
+    const detail = [entry.className, argument, entry.details].filter(Boolean).join(" ");
     return detail ? [" ", element("span", "detail", detail)] : [];
   }
 
@@ -272,7 +291,7 @@ export class View {
       .filter((each) => each.number < start)
       .map((each) =>
         each.kind === "message"
-          ? `${each.programProcedure ? "the window procedure" : `${this.windowLabel(each.window)}’s procedure`} handling ${this.messageName(each)}`
+          ? `${this.handler(each)} handling ${this.messageName(each)}`
           : each.name,
       );
   }

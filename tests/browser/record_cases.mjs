@@ -64,7 +64,8 @@ function layoutFaults(page, groupIndex) {
       const faults = [];
       const seen = new Map();
       const see = (number, how) => {
-        if (seen.has(number)) faults.push(`entry ${number} shows twice (${seen.get(number)}, ${how})`);
+        if (seen.has(number))
+          faults.push(`entry ${number} shows twice (${seen.get(number)}, ${how})`);
         seen.set(number, how);
       };
       for (const line of group.querySelectorAll("li[data-number]")) {
@@ -72,7 +73,8 @@ function layoutFaults(page, groupIndex) {
         const parent = Number(line.dataset.parent);
         const words = line.querySelector(".entry").textContent;
         see(number, words);
-        if (line.dataset.returned !== undefined) see(Number(line.dataset.returned), `${words}'s return`);
+        if (line.dataset.returned !== undefined)
+          see(Number(line.dataset.returned), `${words}'s return`);
         const outer = line.parentElement.closest("li[data-number]");
         if (outer && Number(outer.dataset.number) !== parent)
           faults.push(`"${words}" shows inside entry ${outer.dataset.number}, not ${parent}`);
@@ -117,7 +119,8 @@ async function closeBoxInCallsToo(page, { check }) {
   );
   check(
     destroys.length === 2 && destroys.every((line) => / returns 1$/.test(line)),
-    `the window's and the button's DestroyWindow each show their return: ${JSON.stringify(destroys)}`,
+    "the window's and the button's DestroyWindow each show their return: " +
+      JSON.stringify(destroys),
   );
   await showView(page, "messages");
 }
@@ -132,9 +135,11 @@ async function stepThroughAClick(page, { check, holdCanvas, expected }) {
   await page.click("button.child");
   const paused = [];
   for (;;) {
-    await page.waitForFunction(() => ["paused", "waiting"].includes(document.body.dataset.state), null, {
-      timeout: TIMEOUT_MS,
-    });
+    await page.waitForFunction(
+      () => ["paused", "waiting"].includes(document.body.dataset.state),
+      null,
+      { timeout: TIMEOUT_MS },
+    );
     if ((await page.evaluate(() => document.body.dataset.state)) === "waiting") break;
     const next = await page.$eval("li.next", (line) => ({
       number: Number(line.dataset.number),
@@ -256,7 +261,8 @@ async function aCopyReadsAsText(page, { check }) {
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   check(
     copied.split("\n").includes("USER32 RegisterClassA MinimalApp"),
-    `a copied record reads "USER32 RegisterClassA MinimalApp" on a line: ${JSON.stringify(copied.slice(0, 160))}`,
+    'a copied record reads "USER32 RegisterClassA MinimalApp" on a line: ' +
+      JSON.stringify(copied.slice(0, 160)),
   );
   await page.evaluate(() => getSelection().removeAllRanges());
   await showView(page, "messages");
@@ -289,7 +295,10 @@ async function aLongRecord(page, { check }, clicks) {
   await page.waitForTimeout(100);
   const after = await page.$eval(list, (groups) => groups.scrollTop);
   const clickToFrame = await page.evaluate(() => window.embossTimings.actionToFrame.at(-1));
-  check(after === before, `a click while the reader has scrolled up leaves the list there: ${before}, ${after}`);
+  check(
+    after === before,
+    `a click while the reader has scrolled up leaves the list there: ${before}, ${after}`,
+  );
   // The newest group's highlight has faded.
   await page.waitForTimeout(1500);
 
@@ -319,7 +328,8 @@ async function aLongRecord(page, { check }, clicks) {
         new Promise((done) => {
           const started = performance.now();
           document.querySelector(`input[name="view"][value="${value}"]`).click();
-          requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));
+          const frame = () => done(performance.now() - started);
+          requestAnimationFrame(() => requestAnimationFrame(frame));
         }),
       view,
     );
@@ -329,7 +339,8 @@ async function aLongRecord(page, { check }, clicks) {
   const toMessages = await switchView("messages");
   const again = await topEntry();
   const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
-  const said = (place) => (place ? `entry ${place.number} ${place.offset} px from the top` : "none");
+  const said = (place) =>
+    place ? `entry ${place.number} ${place.offset} px from the top` : "none";
   check(
     top !== null &&
       JSON.stringify(inCalls) === JSON.stringify(top) &&
@@ -341,7 +352,8 @@ async function aLongRecord(page, { check }, clicks) {
   console.log(
     `measured: after ${clicks} clicks, a click's embossed copy is on screen ` +
       `${Math.round(clickToFrame)} ms after it; then switching to "Calls too" takes ` +
-      `${Math.round(toCalls)} ms to the next frame, back to "Messages only" ${Math.round(toMessages)} ms`,
+      `${Math.round(toCalls)} ms to the next frame, back to "Messages only" ` +
+      `${Math.round(toMessages)} ms`,
   );
 }
 
