@@ -119,9 +119,10 @@ void PublishWindow() {
   }
 }
 
-// Each entry goes to the page as it is made. Where the reader steps through
-// the run the program pauses before the entry goes on, showing the window as
-// it is then.
+// Each entry goes to the page as it is made, its kind as its place in
+// Entry::Kind (browser_library.js names them in that order). Where the
+// reader steps through the run the program pauses before the entry goes on,
+// showing the window as it is then.
 void PublishEntry(const standin::Entry& entry) {
   const auto index = [](std::size_t number) {
     return number == standin::Entry::NONE ? -1 : static_cast<int>(number);

@@ -24,10 +24,11 @@ mergeInto(LibraryManager.library, {
     return Module.host.chosenFailure();
   },
 
-  // An entry of the record, field by field as platform/driver.h describes
-  // them; numbers that may not fit 32 bits come as doubles, and unsigned
-  // ones are given back whole with >>> 0. True when the page wants the
-  // program to pause before the entry goes on.
+  // An entry of the record, field by field as Entry in platform/driver.h
+  // describes them, its kind by its place in Entry::Kind; numbers that may
+  // not fit 32 bits come as doubles, and unsigned ones are given back whole
+  // with >>> 0. True when the page wants the program to pause before the
+  // entry goes on.
   standin_entry: function (
     number,
     kind,

@@ -174,9 +174,11 @@ struct Entry {
   // Storage: the block, counting the program's blocks from 1.
   int block = 0;
 
-  // The entry in one line, its place in the tree left out: "CreateWindowExA
-  // MinimalApp", "MinimalApp gets 273 1 65539" (the numbers decimal),
-  // "ShowWindow returns 0", "storage 1", "release storage 1", "(fails)".
+  // The entry in one line, its place in the tree left out, numbers decimal
+  // but for a handle: "CreateWindowExA MinimalApp", "DispatchMessageA 274"
+  // (a call that passes a message on names it), "MinimalApp gets 273 1
+  // 65539", "CreateWindowExA returns 0x10003", "storage 1", "release storage
+  // 1", "(fails)".
   std::string Text() const;
 };
 // The entries since the process started or the record was last cleared.
