@@ -18,9 +18,12 @@ Failure injected = Failure::kNone;
 int callsToFailure = 0;
 std::vector<Step> script;
 std::size_t nextStep = 0;
-std::vector<std::string> calls;
-std::size_t clearings = 0;
-std::map<std::string, const char*, std::less<>> libraries;
+std::vector<Entry> record;
+std::size_t nextNumber = 0;
+// The calls and messages open, innermost last.
+std::vector<const Recorded*> open;
+bool recording = true;
+std::function<void(const Entry&)> recordHook;
 std::function<void(UINT)> exitHook;
 std::map<const void*, int> storageBlocks;
 int lastStorageBlock = 0;
@@ -41,18 +44,32 @@ struct EndOfProgram {
 // What the program's code allocates while it runs is its own storage: not
 // what a test allocates before the program starts, nor what the stand-in or
 // a script step allocates inside a platform call.
-bool ProgramIsRunning() { return programStarted && standInDepth == 0; }
+bool ProgramIsRunning() { return recording && programStarted && standInDepth == 0; }
 
-void Record(std::string entry) { calls.push_back(std::move(entry)); }
+std::size_t Add(Entry entry) {
+  if (!recording) return Entry::NONE;
+  const std::size_t number = nextNumber++;
+  entry.number = number;
+  entry.parent = OpenEntry();
+  record.push_back(std::move(entry));
+  if (recordHook) recordHook(record.back());
+  return number;
+}
 
 void NoteStorage(void* p) {
   storageBlocks[p] = ++lastStorageBlock;
-  Record("storage " + std::to_string(lastStorageBlock));
+  Entry entry;
+  entry.kind = Entry::Kind::kStorage;
+  entry.block = lastStorageBlock;
+  RecordLeaf(std::move(entry));
 }
 
 void NoteRelease(void* p) {
   if (const auto found = storageBlocks.find(p); found != storageBlocks.end()) {
-    Record("release storage " + std::to_string(found->second));
+    Entry entry;
+    entry.kind = Entry::Kind::kRelease;
+    entry.block = found->second;
+    RecordLeaf(std::move(entry));
     storageBlocks.erase(found);
   }
 }
@@ -73,10 +90,14 @@ void InjectFailure(Failure failure, int call) {
   callsToFailure = call;
 }
 
+// Recorded inside the call that fails; a block of storage is no call.
 bool Fails(Failure failure) {
   if (injected != failure || --callsToFailure > 0) return false;
   injected = Failure::kNone;
-  Record("(fails)");
+  Entry entry;
+  entry.kind = Entry::Kind::kFailure;
+  entry.name = failure == Failure::kStorage || open.empty() ? "storage" : open.back()->Name();
+  RecordLeaf(std::move(entry));
   return true;
 }
 
@@ -130,35 +151,84 @@ void WriteAll(int out, std::string_view text) {
 
 HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
 
-void RecordCall(const char* library, const char* name, const std::string& details) {
-  libraries.try_emplace(name, library);
-  Record(details.empty() ? std::string(name) : std::string(name) + " " + details);
+std::string Entry::Text() const {
+  const auto numeral = [](long long value, bool hexadecimal) {
+    char text[24];
+    std::snprintf(text, sizeof text, hexadecimal ? "%#llx" : "%lld", value);
+    return std::string(text);
+  };
+  std::string text;
+  switch (kind) {
+    case Kind::kCall:
+      text = name;
+      if (message != 0)
+        text += " " + std::to_string(message);
+      else if (!className.empty())
+        text += " " + className;
+      if (argument) text += " " + std::to_string(*argument);
+      if (!details.empty()) text += " " + details;
+      return text;
+    case Kind::kMessage:
+      return className + " gets " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+             std::to_string(lParam);
+    case Kind::kReturn:
+      return name + " returns " + numeral(result, handle);
+    case Kind::kStorage:
+      return "storage " + std::to_string(block);
+    case Kind::kRelease:
+      return "release storage " + std::to_string(block);
+    case Kind::kFailure:
+      return "(fails)";
+  }
+  return text;
 }
 
-void RecordMessage(const std::string& className, UINT message, WPARAM wParam, LPARAM lParam) {
-  Record(className + " gets " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-         std::to_string(lParam));
+Entry CallEntry(const char* library, const char* name, CallDetails details) {
+  Entry entry;
+  entry.kind = Entry::Kind::kCall;
+  entry.name = name;
+  entry.library = library;
+  entry.className = std::move(details.className);
+  entry.argument = details.argument;
+  entry.details = std::move(details.details);
+  return entry;
 }
 
-void RecordReturn(const std::string& name, const std::string& result) {
-  Record(name + " returns " + result);
+Recorded::Recorded(Entry entry)
+    : name_(entry.kind == Entry::Kind::kMessage ? entry.className : entry.name) {
+  number_ = Add(std::move(entry));
+  open.push_back(this);
 }
 
-const std::vector<std::string>& Calls() { return calls; }
-void ClearCalls() {
-  calls.clear();
-  ++clearings;
+Recorded::~Recorded() {
+  if (open_) open.pop_back();
 }
 
-const char* LibraryOf(std::string_view name) {
-  const auto found = libraries.find(name);
-  return found == libraries.end() ? nullptr : found->second;
+void Recorded::Close(long long result, bool handle, bool always) {
+  if (!open_) return;
+  open_ = false;
+  open.pop_back();
+  if (number_ == Entry::NONE || (!always && nextNumber == number_ + 1)) return;
+  Entry entry;
+  entry.kind = Entry::Kind::kReturn;
+  entry.closes = number_;
+  entry.name = name_;
+  entry.result = result;
+  entry.handle = handle;
+  Add(std::move(entry));
 }
 
-RecordMark MarkRecord() { return {clearings, calls.size()}; }
-bool RecordedSince(const RecordMark& mark) {
-  return mark.clearings == clearings && calls.size() > mark.size;
-}
+void RecordLeaf(Entry entry) { Add(std::move(entry)); }
+
+const std::vector<Entry>& Record() { return record; }
+void ClearRecord() { record.clear(); }
+
+void OnRecord(std::function<void(const Entry& entry)> hook) { recordHook = std::move(hook); }
+
+std::size_t NextEntryNumber() { return nextNumber; }
+std::size_t OpenEntry() { return open.empty() ? Entry::NONE : open.back()->Number(); }
+
+void StopRecording() { recording = false; }
 
 int StorageBlock(const void* p) {
   const auto found = storageBlocks.find(p);
@@ -173,7 +243,7 @@ using namespace standin;
 
 void WINAPI ExitProcess(UINT uExitCode) {
   const StandInCode standIn;
-  RecordCall(KERNEL32, "ExitProcess", std::to_string(uExitCode));
+  const Recorded call(CallEntry(KERNEL32, "ExitProcess", {.argument = uExitCode}));
   if (exitHook) exitHook(uExitCode);
   std::fflush(nullptr);
   // A POSIX exit status keeps the low byte of the code.

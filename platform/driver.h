@@ -70,6 +70,16 @@ HINSTANCE ModuleInstance();
 // there. Points are in its client coordinates.
 HWND MainWindow();
 void ClickAt(int x, int y);
+// A key pressed, then released, while window has the keyboard focus: the
+// queue delivers WM_KEYDOWN and WM_KEYUP to it, and TranslateMessage adds
+// the key's character. The stand-in keeps no focus of its own: the host says
+// which window has it (on Windows the button takes it when clicked).
+void PressKey(HWND window, WORD virtualKey);
+void ReleaseKey(HWND window, WORD virtualKey);
+// Another program sends a message to the main window. It arrives inside the
+// GetMessageA in which the program waits, as Windows delivers a message sent
+// from another thread.
+LRESULT SendFromOutside(UINT message, WPARAM wParam, LPARAM lParam);
 void CloseMainWindow();
 void MaximiseMainWindow();
 void RestoreMainWindow();
@@ -108,28 +118,85 @@ inline constexpr COLORREF COVER_COLOUR = 0x000080FF;
 // How the stand-in's button draws its face.
 inline constexpr COLORREF BUTTON_FACE = 0x00F0F0F0;
 
-// Every platform call but GetPixel and SetPixelV, in order, as its name and
-// the details that matter (a class name, a message number, a storage block).
-// The program's own storage, what its code takes from malloc or operator new
-// (the stand-in's own and a script step's do not count), shows as
-// "storage N" and "release storage N", N counting blocks from 1; an injected
-// failure shows as "(fails)".
-//
-// The record is also a tree. Each message the stand-in hands to the
-// program's window procedure shows as "CLASS gets MESSAGE WPARAM LPARAM"
-// (CLASS is the window's class, the numbers decimal), and its return as
-// "CLASS returns RESULT": what lies between is what the handler did. A call
-// inside which anything else is recorded (a message to the program, a call
-// the stand-in makes itself, a script step) is closed by "NAME returns
-// RESULT", handles in hexadecimal, and what lies between happened inside it;
-// a call with nothing inside it has no such entry. GetMessageA's result,
-// which ends the message loop or not, is always recorded.
-const std::vector<std::string>& Calls();
-void ClearCalls();
-// The library that exports a call (USER32, GDI32, KERNEL32), by the call's
-// name, the first word of its entries; null for a name of which no call has
-// been recorded in this process. Takes no storage.
-const char* LibraryOf(std::string_view name);
+// The record: every platform call but GetPixel and SetPixelV, every message
+// the stand-in hands to a window procedure (the program's, or its own for a
+// control), what each returned, the program's own storage (what its code
+// takes from malloc or operator new; the stand-in's own and a script step's
+// do not count), and the injected failure, in order. It is also a tree, and
+// each entry says where in it it lies: which call or message it happens
+// inside (`parent`), and for a return, which call or message returns
+// (`closes`). A window procedure's entries are what its handler did; a
+// call's are the messages it sent, the calls the stand-in made itself, a
+// script step's calls. A call returns in the record when anything was
+// recorded inside it, and always where the program waits for the user
+// (GetMessageA, MessageBoxA).
+struct Entry {
+  enum class Kind {
+    kCall,     // a platform call
+    kMessage,  // a message reaching a window procedure
+    kReturn,   // a call or a window procedure returning
+    kStorage,  // the program takes a block of its own storage
+    kRelease,  // the program gives a block of its own storage back
+    kFailure,  // the injected failure, inside the call it hits
+  };
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+  Kind kind = Kind::kCall;
+  // Entries are numbered from 0 in the process, across ClearRecord.
+  std::size_t number = 0;
+  // The call or message it happens inside; NONE in WinMain's own code.
+  std::size_t parent = NONE;
+  // A return: the call or message that returns.
+  std::size_t closes = NONE;
+  // A call: its Win32 name, and the library that exports it (USER32, GDI32,
+  // KERNEL32). A return: the name of the call, or the class of the window
+  // whose procedure returns. A failure: the call that fails, or "storage".
+  std::string name;
+  const char* library = nullptr;
+  // A message, and the one that DispatchMessageA or DefWindowProcA passes
+  // on: the window, its class, whether its procedure is the program's, and
+  // the message. RegisterClassA and CreateWindowExA name a class too.
+  std::uintptr_t window = 0;
+  std::string className;
+  bool programProcedure = false;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  // A call's one number that a reader names: ShowWindow's command, an exit
+  // code, a stock object's or a capability's index, a message box's type.
+  std::optional<long long> argument;
+  // What else of a call's arguments matters, as it reads ("225x148", "INK",
+  // a message box's caption and text).
+  std::string details;
+  // A return: the result, and whether it is a handle.
+  long long result = 0;
+  bool handle = false;
+  // Storage: the block, counting the program's blocks from 1.
+  int block = 0;
+
+  // The entry in one line, its place in the tree left out, numbers decimal
+  // but for a handle: "CreateWindowExA MinimalApp", "DispatchMessageA 274"
+  // (a call that passes a message on names it), "MinimalApp gets 273 1
+  // 65539", "CreateWindowExA returns 0x10003", "storage 1", "release storage
+  // 1", "(fails)".
+  std::string Text() const;
+};
+// The entries since the process started or the record was last cleared.
+const std::vector<Entry>& Record();
+void ClearRecord();
+// Runs after each entry is recorded, before what it records goes on: before
+// a call does its work, before a message reaches its window procedure. A
+// host that shows the record as it grows, or lets a reader step through the
+// run, does it here. It must make no platform call.
+void OnRecord(std::function<void(const Entry& entry)> hook);
+// The number the next entry will have, and the call or message the program
+// now runs inside (Entry::NONE in WinMain's own code): where what it does
+// next will show.
+std::size_t NextEntryNumber();
+std::size_t OpenEntry();
+// From now on nothing is recorded, nor is any storage the program's: for a
+// test or a tool that reads the record once WinMain has returned.
+void StopRecording();
 // Which block of the program's own storage p is, or 0.
 int StorageBlock(const void* p);
 

@@ -274,16 +274,17 @@ using namespace standin;
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
   const StandInCode standIn;
-  RecordCall(USER32, "LoadBitmapA", IS_INTRESOURCE(lpBitmapName) ? "#" : lpBitmapName);
+  Recorded call(CallEntry(USER32, "LoadBitmapA",
+                          {.details = IS_INTRESOURCE(lpBitmapName) ? "#" : lpBitmapName}));
   if (hInstance != ModuleInstance() || IS_INTRESOURCE(lpBitmapName) ||
       !SameNameIgnoringCase(lpBitmapName, "INK") || Fails(Failure::kMissingPicture))
-    return nullptr;
-  return DecodeDib(INK_RESOURCE, INK_RESOURCE_SIZE);
+    return call.Returns(HBITMAP{nullptr});
+  return call.Returns(DecodeDib(INK_RESOURCE, INK_RESOURCE_SIZE));
 }
 
 int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
   const StandInCode standIn;
-  RecordCall(GDI32, "GetObjectA");
+  const Recorded call(CallEntry(GDI32, "GetObjectA"));
   RunBatch();
   const GdiObject* object = ObjectOf(h);
   if (object == nullptr || object->kind != GdiObject::Kind::kBitmap || pv == nullptr) return 0;
@@ -303,14 +304,14 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
 
 HGDIOBJ WINAPI GetStockObject(int i) {
   const StandInCode standIn;
-  RecordCall(GDI32, "GetStockObject", std::to_string(i));
+  const Recorded call(CallEntry(GDI32, "GetStockObject", {.argument = i}));
   RunBatch();
   return i == WHITE_BRUSH ? WhiteBrush() : nullptr;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
   const StandInCode standIn;
-  RecordCall(GDI32, "GetCurrentObject");
+  const Recorded call(CallEntry(GDI32, "GetCurrentObject"));
   RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || type != OBJ_BITMAP) return nullptr;
@@ -319,9 +320,9 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 
 HDC WINAPI CreateCompatibleDC(HDC) {
   const StandInCode standIn;
-  RecordCall(GDI32, "CreateCompatibleDC");
+  Recorded call(CallEntry(GDI32, "CreateCompatibleDC"));
   RunBatch();
-  if (Fails(Failure::kCreateCompatibleDC)) return nullptr;
+  if (Fails(Failure::kCreateCompatibleDC)) return call.Returns(HDC{nullptr});
   const auto hdc = NewHandle<HDC>();
   contexts.emplace(Key(hdc), std::make_unique<Dc>(Dc{false, nullptr, {}, DefaultBitmap()}));
   return hdc;
@@ -331,7 +332,7 @@ HDC WINAPI CreateCompatibleDC(HDC) {
 // free to be selected elsewhere again.
 BOOL WINAPI DeleteDC(HDC hdc) {
   const StandInCode standIn;
-  RecordCall(GDI32, "DeleteDC");
+  const Recorded call(CallEntry(GDI32, "DeleteDC"));
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr || dc->display) return FALSE;
   RunBatchIfItTouches(TargetOf(hdc).rows);
@@ -345,7 +346,8 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 // screen's, of the display's.
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   const StandInCode standIn;
-  RecordCall(GDI32, "CreateCompatibleBitmap", std::to_string(cx) + "x" + std::to_string(cy));
+  const Recorded call(CallEntry(GDI32, "CreateCompatibleBitmap",
+                                {.details = std::to_string(cx) + "x" + std::to_string(cy)}));
   RunBatch();
   const Dc* dc = DcOf(hdc);
   if (dc == nullptr) return nullptr;
@@ -356,13 +358,13 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, void*,
                                 DWORD) {
   const StandInCode standIn;
-  RecordCall(GDI32, "CreateDIBSection");
+  Recorded call(CallEntry(GDI32, "CreateDIBSection"));
   RunBatch();
   if (ppvBits != nullptr) *ppvBits = nullptr;
   if (Fails(Failure::kCreateDIBSection) || pbmi == nullptr || usage != DIB_RGB_COLORS ||
       pbmi->bmiHeader.biBitCount != 32 || pbmi->bmiHeader.biCompression != BI_RGB ||
       pbmi->bmiHeader.biWidth <= 0 || pbmi->bmiHeader.biHeight == 0)
-    return nullptr;
+    return call.Returns(HBITMAP{nullptr});
   const LONG height = pbmi->bmiHeader.biHeight;
   auto bitmap = NewBitmap(pbmi->bmiHeader.biWidth, height < 0 ? -height : height, 32);
   bitmap->rows.bottomUp = height > 0;
@@ -373,7 +375,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   const StandInCode standIn;
-  RecordCall(GDI32, "SelectObject");
+  Recorded call(CallEntry(GDI32, "SelectObject"));
   RunBatch();
   Dc* dc = DcOf(hdc);
   GdiObject* object = ObjectOf(h);
@@ -382,7 +384,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   if (Fails(Failure::kSelectObject) || dc == nullptr || dc->display || object == nullptr ||
       object->kind != GdiObject::Kind::kBitmap ||
       (object->selectedInto != nullptr && object->selectedInto != hdc))
-    return nullptr;
+    return call.Returns(HGDIOBJ{nullptr});
   const HGDIOBJ previous = dc->bitmap;
   if (GdiObject* old = ObjectOf(previous); old != nullptr) old->selectedInto = nullptr;
   if (!object->stock) object->selectedInto = hdc;
@@ -392,7 +394,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const StandInCode standIn;
-  RecordCall(GDI32, "DeleteObject");
+  const Recorded call(CallEntry(GDI32, "DeleteObject"));
   const GdiObject* object = ObjectOf(ho);
   if (object == nullptr) return FALSE;
   if (object->stock) return TRUE;
@@ -405,7 +407,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   const StandInCode standIn;
-  RecordCall(GDI32, "CreateSolidBrush");
+  const Recorded call(CallEntry(GDI32, "CreateSolidBrush"));
   RunBatch();
   auto brush = std::make_unique<GdiObject>(GdiObject::Kind::kBrush);
   brush->colour = color & 0x00FFFFFF;
@@ -414,7 +416,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const StandInCode standIn;
-  RecordCall(USER32, "FillRect");
+  const Recorded call(CallEntry(USER32, "FillRect"));
   RunBatch();
   const GdiObject* brush = ObjectOf(hbr);
   DrawTarget target = TargetOf(hDC);
@@ -436,11 +438,12 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 // once: only the copy waits.
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   const StandInCode standIn;
-  RecordCall(GDI32, "BitBlt", std::to_string(cx) + "x" + std::to_string(cy));
+  Recorded call(
+      CallEntry(GDI32, "BitBlt", {.details = std::to_string(cx) + "x" + std::to_string(cy)}));
   const DrawTarget target = TargetOf(hdc);
   const DrawTarget source = TargetOf(hdcSrc);
   if (Fails(Failure::kBitBlt) || rop != SRCCOPY || target.rows == nullptr || source.rows == nullptr)
-    return FALSE;
+    return call.Returns(FALSE);
   if (cx <= 0 || cy <= 0) return TRUE;
   const Blit blit{hdc, x, y, cx, cy, hdcSrc, x1, y1};
   if (HoldsDibSection(hdc) || HoldsDibSection(hdcSrc)) {
@@ -481,10 +484,10 @@ BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
 // of them shows.
 BOOL WINAPI GdiFlush(void) {
   const StandInCode standIn;
-  RecordCall(GDI32, "GdiFlush");
+  Recorded call(CallEntry(GDI32, "GdiFlush"));
   if (Fails(Failure::kGdiFlush)) {
     batch.clear();
-    return FALSE;
+    return call.Returns(FALSE);
   }
   RunBatch();
   return TRUE;
@@ -494,7 +497,7 @@ BOOL WINAPI GdiFlush(void) {
 // too, whatever bitmap it holds.
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   const StandInCode standIn;
-  RecordCall(GDI32, "GetDeviceCaps", std::to_string(index));
+  const Recorded call(CallEntry(GDI32, "GetDeviceCaps", {.argument = index}));
   if (DcOf(hdc) == nullptr) return 0;
   return index == BITSPIXEL ? DISPLAY_BITS : 0;
 }

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/driver.h"
@@ -86,25 +88,61 @@ class ProgramCode {
 inline constexpr char USER32[] = "USER32";
 inline constexpr char GDI32[] = "GDI32";
 inline constexpr char KERNEL32[] = "KERNEL32";
-// The entries of the record, in the forms Calls() describes. A call: its
-// Win32 name, then the details that matter, if any; the library that exports
-// it is noted for LibraryOf.
-void RecordCall(const char* library, const char* name, const std::string& details = {});
-// A message the stand-in hands to the window procedure of a class.
-void RecordMessage(const std::string& className, UINT message, WPARAM wParam, LPARAM lParam);
-// What a call, or the window procedure of a class, returned.
-void RecordReturn(const std::string& name, const std::string& result);
-// Where the record stands. A call that the stand-in may call the program
-// back from, or make calls of its own inside, marks the record once it has
-// recorded itself, and records its result only when anything was recorded
-// after the mark; a clearing of the record in between drops the result too,
-// since the call itself is no longer there.
-struct RecordMark {
-  std::size_t clearings;
-  std::size_t size;
+
+// What of a call's arguments its entry keeps (Entry in driver.h says each).
+struct CallDetails {
+  std::string className = {};
+  std::optional<long long> argument = {};
+  std::string details = {};
 };
-RecordMark MarkRecord();
-bool RecordedSince(const RecordMark& mark);
+Entry CallEntry(const char* library, const char* name, CallDetails details = {});
+
+// An entry of the record that stays open while the call or the window
+// procedure it records runs: what is recorded meanwhile happens inside it.
+class Recorded {
+ public:
+  explicit Recorded(Entry entry);
+  ~Recorded();
+  Recorded(const Recorded&) = delete;
+  Recorded& operator=(const Recorded&) = delete;
+
+  // Its entry's number (Entry::NONE when nothing is recorded), and the name
+  // its return has: the call's, or the class of the window that gets the
+  // message.
+  std::size_t Number() const { return number_; }
+  const std::string& Name() const { return name_; }
+
+  // The result closes the entry in the record when anything was recorded
+  // inside it, so that a reader can tell what happened within the call from
+  // what came after it.
+  template <typename Result>
+  Result Returns(Result result) {
+    Close(AsNumber(result), std::is_pointer_v<Result>, false);
+    return result;
+  }
+  // Where the program waits for the user, the result is always recorded.
+  template <typename Result>
+  Result AlwaysReturns(Result result) {
+    Close(AsNumber(result), std::is_pointer_v<Result>, true);
+    return result;
+  }
+
+ private:
+  template <typename Result>
+  static long long AsNumber(Result result) {
+    if constexpr (std::is_pointer_v<Result>)
+      return static_cast<long long>(reinterpret_cast<std::uintptr_t>(result));
+    else
+      return static_cast<long long>(result);
+  }
+  void Close(long long result, bool handle, bool always);
+
+  std::size_t number_;
+  std::string name_;
+  bool open_ = true;
+};
+// An entry with nothing inside: storage, its release, a failure.
+void RecordLeaf(Entry entry);
 bool Fails(Failure failure);
 // Runs the next scripted step; false when there is none left.
 bool RunNextStep();

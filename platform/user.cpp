@@ -3,7 +3,6 @@
 // the message box. Headless: each window's client area is a pixel buffer.
 #include <algorithm>
 #include <cctype>
-#include <cinttypes>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -164,40 +163,39 @@ void InvalidateAll(Window& window) {
   Invalidate(window, {0, 0, window.client.width, window.client.height}, true);
 }
 
-std::string ResultText(LRESULT result) { return std::to_string(result); }
-
-std::string ResultText(const void* handle) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%#" PRIxPTR, reinterpret_cast<std::uintptr_t>(handle));
-  return text;
+// A message to hwnd as the record keeps it: that a window procedure gets,
+// or that a call passes on.
+Entry MessageEntry(Entry entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  entry.window = Key(hwnd);
+  if (const Window* window = WindowOf(hwnd)) {
+    entry.className = window->windowClass->name;
+    entry.programProcedure = !window->windowClass->predefined;
+  }
+  entry.message = message;
+  entry.wParam = wParam;
+  entry.lParam = lParam;
+  return entry;
 }
 
-// A call's result closes it in the record when anything was recorded inside
-// it, so that a reader can tell what happened within the call from what came
-// after it.
-template <typename Result>
-Result Returns(const RecordMark& mark, const char* name, Result result) {
-  if (RecordedSince(mark)) RecordReturn(name, ResultText(result));
-  return result;
-}
-
-// The program's window procedure is recorded as it gets each message and as
-// it returns, so the record shows which calls its handler made. The button's
-// procedure is the stand-in's own.
+// Each window procedure is recorded as it gets each message and as it
+// returns, so the record shows what its handler did: the program's, and the
+// stand-in's own for a control.
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const Window* window = WindowOf(hwnd);
   if (window == nullptr) return 0;
   // The window may be gone when its procedure returns; its class is not.
   const WindowClass& windowClass = *window->windowClass;
-  if (windowClass.predefined) return windowClass.proc(hwnd, message, wParam, lParam);
-  RecordMessage(windowClass.name, message, wParam, lParam);
+  Entry entry;
+  entry.kind = Entry::Kind::kMessage;
+  Recorded recorded(MessageEntry(std::move(entry), hwnd, message, wParam, lParam));
+  if (windowClass.predefined)
+    return recorded.AlwaysReturns(windowClass.proc(hwnd, message, wParam, lParam));
   LRESULT result;
   {
     const ProgramCode program;
     result = windowClass.proc(hwnd, message, wParam, lParam);
   }
-  RecordReturn(windowClass.name, std::to_string(result));
-  return result;
+  return recorded.AlwaysReturns(result);
 }
 
 bool Shown(const Window& window) {
@@ -208,8 +206,7 @@ bool Shown(const Window& window) {
 
 // The parent hears of its destruction first, then its children.
 void Destroy(HWND hwnd) {
-  RecordCall(USER32, "DestroyWindow");
-  const RecordMark mark = MarkRecord();
+  Recorded call(CallEntry(USER32, "DestroyWindow"));
   Send(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   for (const auto& [key, window] : windows)
@@ -217,7 +214,7 @@ void Destroy(HWND hwnd) {
   for (HWND child : children)
     Destroy(child);
   windows.erase(Key(hwnd));
-  Returns(mark, "DestroyWindow", TRUE);
+  call.Returns(TRUE);
 }
 
 void Place(HWND hwnd, int command) {
@@ -233,6 +230,16 @@ void Place(HWND hwnd, int command) {
   InvalidateAll(window);
 }
 
+// The button tells its parent it was clicked.
+void Clicked(HWND hwnd, const Window& button) {
+  Send(button.parent, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED),
+       reinterpret_cast<LPARAM>(hwnd));
+}
+
+// A press and release of the mouse inside the button clicks it, and so does
+// Space, as Wine shows: its WM_KEYUP sends the WM_COMMAND. Enter does
+// nothing here: only a dialog box's manager (IsDialogMessage) turns it into
+// a click of the default button.
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window& button = *WindowOf(hwnd);
   switch (message) {
@@ -244,9 +251,18 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       button.pressed = false;
       const int x = static_cast<std::int16_t>(LOWORD(lParam));
       const int y = static_cast<std::int16_t>(HIWORD(lParam));
-      if (click && button.client.At(x, y) != nullptr)
-        Send(button.parent, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED),
-             reinterpret_cast<LPARAM>(hwnd));
+      if (click && button.client.At(x, y) != nullptr) Clicked(hwnd, button);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wParam != VK_SPACE) break;
+      button.pressed = true;
+      return 0;
+    case WM_KEYUP: {
+      if (wParam != VK_SPACE) break;
+      const bool click = button.pressed;
+      button.pressed = false;
+      if (click) Clicked(hwnd, button);
       return 0;
     }
     case WM_PAINT:
@@ -256,9 +272,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       button.invalid = false;
       button.erase = false;
       return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
   }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 HWND FirstPaintPending() {
@@ -269,6 +284,19 @@ HWND FirstPaintPending() {
 
 void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   queue.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+}
+
+// WM_KEYDOWN's and WM_KEYUP's lParam: a repeat count of 1 and the key's scan
+// code; a release also has bit 30 (the key was down) and bit 31 (it is
+// being released) set.
+LPARAM KeyParameter(WORD virtualKey, bool released) {
+  DWORD scanCode = 0;
+#define SCAN_CODE(name, value, code) \
+  if (virtualKey == (value)) scanCode = (code);
+  STANDIN_VIRTUAL_KEYS(SCAN_CODE)
+#undef SCAN_CODE
+  const DWORD releasedBits = released ? 0xC0000000 : 0;
+  return static_cast<LPARAM>(1 | scanCode << 16 | releasedBits);
 }
 
 }  // namespace
@@ -299,6 +327,18 @@ void ClickAt(int x, int y) {
   }
   Post(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
   Post(target, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+void PressKey(HWND window, WORD virtualKey) {
+  Post(window, WM_KEYDOWN, virtualKey, KeyParameter(virtualKey, false));
+}
+
+void ReleaseKey(HWND window, WORD virtualKey) {
+  Post(window, WM_KEYUP, virtualKey, KeyParameter(virtualKey, true));
+}
+
+LRESULT SendFromOutside(UINT message, WPARAM wParam, LPARAM lParam) {
+  return Send(MainWindow(), message, wParam, lParam);
 }
 
 void CloseMainWindow() { Post(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
@@ -390,14 +430,15 @@ using namespace standin;
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
   const StandInCode standIn;
-  RecordCall(USER32, "RegisterClassA",
-             lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr
-                 ? lpWndClass->lpszClassName
-                 : "");
+  Recorded call(
+      CallEntry(USER32, "RegisterClassA",
+                {.className = lpWndClass != nullptr && lpWndClass->lpszClassName != nullptr
+                                  ? lpWndClass->lpszClassName
+                                  : ""}));
   if (Fails(Failure::kRegisterClass) || lpWndClass == nullptr ||
       lpWndClass->lpszClassName == nullptr || lpWndClass->lpfnWndProc == nullptr ||
       FindClass(lpWndClass->lpszClassName) != nullptr)
-    return 0;
+    return call.Returns(ATOM{0});
   Classes().push_back(std::make_unique<WindowClass>(
       WindowClass{lpWndClass->lpszClassName, lpWndClass->lpfnWndProc, lpWndClass->style,
                   lpWndClass->hbrBackground, false}));
@@ -409,13 +450,13 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                             HINSTANCE, LPVOID) {
   const StandInCode standIn;
-  RecordCall(USER32, "CreateWindowExA", lpClassName != nullptr ? lpClassName : "");
-  const RecordMark mark = MarkRecord();
+  Recorded call(CallEntry(USER32, "CreateWindowExA",
+                          {.className = lpClassName != nullptr ? lpClassName : ""}));
   const WindowClass* windowClass = lpClassName == nullptr ? nullptr : FindClass(lpClassName);
   const bool child = (dwStyle & WS_CHILD) != 0;
   if (windowClass == nullptr || (child && WindowOf(hWndParent) == nullptr) ||
       (hWndParent == nullptr && Fails(Failure::kCreateMainWindow)))
-    return Returns(mark, "CreateWindowExA", HWND{nullptr});
+    return call.Returns(HWND{nullptr});
   auto window = std::make_unique<Window>();
   window->windowClass = windowClass;
   window->style = dwStyle;
@@ -434,14 +475,14 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   windows.emplace(Key(hwnd), std::move(window));
   if (Send(hwnd, WM_CREATE, 0, 0) == -1) {
     Destroy(hwnd);
-    return Returns(mark, "CreateWindowExA", HWND{nullptr});
+    return call.Returns(HWND{nullptr});
   }
-  return Returns(mark, "CreateWindowExA", hwnd);
+  return call.Returns(hwnd);
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
   const StandInCode standIn;
-  RecordCall(USER32, "AdjustWindowRectEx");
+  const Recorded call(CallEntry(USER32, "AdjustWindowRectEx"));
   if (lpRect == nullptr) return FALSE;
   const RECT frame = FrameFor(dwStyle, dwExStyle, bMenu != FALSE);
   *lpRect = {lpRect->left - frame.left, lpRect->top - frame.top, lpRect->right + frame.right,
@@ -451,13 +492,12 @@ BOOL WINAPI AdjustWindowRectEx(RECT* lpRect, DWORD dwStyle, BOOL bMenu, DWORD dw
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   const StandInCode standIn;
-  RecordCall(USER32, "ShowWindow", std::to_string(nCmdShow));
-  const RecordMark mark = MarkRecord();
+  Recorded call(CallEntry(USER32, "ShowWindow", {.argument = nCmdShow}));
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   const BOOL wasVisible = window->visible;
   Place(hWnd, nCmdShow);
-  return Returns(mark, "ShowWindow", wasVisible);
+  return call.Returns(wasVisible);
 }
 
 namespace {
@@ -500,24 +540,33 @@ BOOL NextMessage(MSG* lpMsg) {
 // recorded.
 BOOL WINAPI GetMessageA(MSG* lpMsg, HWND, UINT, UINT) {
   const StandInCode standIn;
-  RecordCall(USER32, "GetMessageA");
-  const BOOL result = NextMessage(lpMsg);
-  RecordReturn("GetMessageA", std::to_string(result));
-  return result;
+  Recorded call(CallEntry(USER32, "GetMessageA"));
+  return call.AlwaysReturns(NextMessage(lpMsg));
 }
 
-BOOL WINAPI TranslateMessage(const MSG*) {
+// A key that types a character puts WM_CHAR with it first in the queue: the
+// system hands out posted messages before the input the user makes. The
+// result says whether the message was a key's, whatever it typed.
+BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   const StandInCode standIn;
-  RecordCall(USER32, "TranslateMessage");
-  return FALSE;
+  const Recorded call(CallEntry(USER32, "TranslateMessage"));
+  if (lpMsg->message == WM_KEYDOWN) {
+    bool types = false;
+#define TYPES(name, value, scanCode) types = types || lpMsg->wParam == (value);
+    STANDIN_VIRTUAL_KEYS(TYPES)
+#undef TYPES
+    if (types)
+      queue.insert(queue.begin(),
+                   MSG{lpMsg->hwnd, WM_CHAR, lpMsg->wParam, lpMsg->lParam, 0, {0, 0}});
+  }
+  return lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_KEYUP;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   const StandInCode standIn;
-  RecordCall(USER32, "DispatchMessageA", std::to_string(lpMsg->message));
-  const RecordMark mark = MarkRecord();
-  return Returns(mark, "DispatchMessageA",
-                 Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam));
+  Recorded call(MessageEntry(CallEntry(USER32, "DispatchMessageA"), lpMsg->hwnd, lpMsg->message,
+                             lpMsg->wParam, lpMsg->lParam));
+  return call.Returns(Send(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam));
 }
 
 namespace {
@@ -560,23 +609,22 @@ LRESULT DefaultHandling(HWND hWnd, UINT Msg, WPARAM wParam) {
 
 }  // namespace
 
-LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM) {
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   const StandInCode standIn;
-  RecordCall(USER32, "DefWindowProcA", std::to_string(Msg));
-  const RecordMark mark = MarkRecord();
-  return Returns(mark, "DefWindowProcA", DefaultHandling(hWnd, Msg, wParam));
+  Recorded call(MessageEntry(CallEntry(USER32, "DefWindowProcA"), hWnd, Msg, wParam, lParam));
+  return call.Returns(DefaultHandling(hWnd, Msg, wParam));
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
   const StandInCode standIn;
-  RecordCall(USER32, "PostQuitMessage", std::to_string(nExitCode));
+  const Recorded call(CallEntry(USER32, "PostQuitMessage", {.argument = nExitCode}));
   quitPosted = true;
   quitCode = nExitCode;
 }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   const StandInCode standIn;
-  RecordCall(USER32, "InvalidateRect");
+  const Recorded call(CallEntry(USER32, "InvalidateRect"));
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   Invalidate(*window,
@@ -589,8 +637,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 // painting context; the context draws only on the part that needed painting.
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
-  RecordCall(USER32, "BeginPaint");
-  const RecordMark mark = MarkRecord();
+  Recorded call(CallEntry(USER32, "BeginPaint"));
   Window* window = WindowOf(hWnd);
   if (window == nullptr) return nullptr;
   const RECT update = window->invalid ? window->update : RECT{};
@@ -600,19 +647,19 @@ HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const HDC hdc = CreateWindowDc(hWnd, update);
   *lpPaint = PAINTSTRUCT{hdc, FALSE, update, FALSE, FALSE, {}};
   if (erase) lpPaint->fErase = Send(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
-  return Returns(mark, "BeginPaint", hdc);
+  return call.Returns(hdc);
 }
 
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
-  RecordCall(USER32, "EndPaint");
+  const Recorded call(CallEntry(USER32, "EndPaint"));
   FreeWindowDc(lpPaint->hdc);
   return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
   const StandInCode standIn;
-  RecordCall(USER32, "GetClientRect");
+  const Recorded call(CallEntry(USER32, "GetClientRect"));
   const Window* window = WindowOf(hWnd);
   if (window == nullptr) return FALSE;
   *lpRect = RECT{0, 0, window->client.width, window->client.height};
@@ -623,14 +670,14 @@ BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
 // top-level window or none.
 int WINAPI GetDlgCtrlID(HWND hWnd) {
   const StandInCode standIn;
-  RecordCall(USER32, "GetDlgCtrlID");
+  const Recorded call(CallEntry(USER32, "GetDlgCtrlID"));
   const Window* window = WindowOf(hWnd);
   return window == nullptr ? 0 : static_cast<int>(window->id);
 }
 
 HDC WINAPI GetDC(HWND hWnd) {
   const StandInCode standIn;
-  RecordCall(USER32, "GetDC");
+  const Recorded call(CallEntry(USER32, "GetDC"));
   // The screen's context: it draws nothing, but bitmaps made compatible with
   // it have the display's format.
   if (hWnd == nullptr) return CreateWindowDc(nullptr, {});
@@ -641,7 +688,7 @@ HDC WINAPI GetDC(HWND hWnd) {
 
 int WINAPI ReleaseDC(HWND, HDC hDC) {
   const StandInCode standIn;
-  RecordCall(USER32, "ReleaseDC");
+  const Recorded call(CallEntry(USER32, "ReleaseDC"));
   FreeWindowDc(hDC);
   return 1;
 }
@@ -649,14 +696,14 @@ int WINAPI ReleaseDC(HWND, HDC hDC) {
 // The system's application icon and arrow cursor, as tokens.
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   const StandInCode standIn;
-  RecordCall(USER32, "LoadIconA");
+  const Recorded call(CallEntry(USER32, "LoadIconA"));
   return hInstance == nullptr && lpIconName == IDI_APPLICATION ? reinterpret_cast<HICON>(0x10)
                                                                : nullptr;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
   const StandInCode standIn;
-  RecordCall(USER32, "LoadCursorA");
+  const Recorded call(CallEntry(USER32, "LoadCursorA"));
   return hInstance == nullptr && lpCursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(0x20)
                                                            : nullptr;
 }
@@ -667,9 +714,9 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   const StandInCode standIn;
   const std::string caption = lpCaption != nullptr ? lpCaption : "";
   const std::string text = lpText != nullptr ? lpText : "";
-  const std::string box = std::to_string(uType) + " " + caption + ": " + text;
-  RecordCall(USER32, "MessageBoxA", box);
-  std::fprintf(stderr, "MessageBoxA %s\n", box.c_str());
+  Recorded call(
+      CallEntry(USER32, "MessageBoxA", {.argument = uType, .details = caption + ": " + text}));
+  std::fprintf(stderr, "MessageBoxA %u %s: %s\n", uType, caption.c_str(), text.c_str());
   if (messageBoxHook) messageBoxHook(caption, text, uType);
-  return IDOK;
+  return call.AlwaysReturns(IDOK);
 }

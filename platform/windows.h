@@ -145,18 +145,21 @@ typedef struct tagBITMAPINFO {
 #define GetGValue(rgb) (static_cast<BYTE>(static_cast<WORD>(rgb) >> 8))
 #define GetBValue(rgb) (static_cast<BYTE>((rgb) >> 16))
 
-// Window messages, system commands, notifications and show commands, from
+// Window messages, system commands, notifications, keys and show commands, from
 // their one list in platform/messages.h; as ints, the type Win32's literals
 // have.
 #include "platform/messages.h"
 #define STANDIN_CONSTANT(name, value) inline constexpr int name = value;
 #define STANDIN_NOTIFICATION(name, value, className) inline constexpr int name = value;
+#define STANDIN_KEY(name, value, scanCode) inline constexpr int name = value;
 STANDIN_WINDOW_MESSAGES(STANDIN_CONSTANT)
 STANDIN_SYSTEM_COMMANDS(STANDIN_CONSTANT)
 STANDIN_NOTIFICATIONS(STANDIN_NOTIFICATION)
+STANDIN_VIRTUAL_KEYS(STANDIN_KEY)
 STANDIN_SHOW_COMMANDS(STANDIN_CONSTANT)
 #undef STANDIN_CONSTANT
 #undef STANDIN_NOTIFICATION
+#undef STANDIN_KEY
 
 #define SIZE_RESTORED 0
 #define SIZE_MAXIMIZED 2

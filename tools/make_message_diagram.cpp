@@ -2,9 +2,10 @@
 // the program. WinMain runs on the platform stand-in, in a process of its own,
 // with a script of what a user does: the window opens and paints, the user
 // clicks the button once, then closes the window. The stand-in's record of
-// that run (standin::Calls(), described in platform/driver.h: every platform
-// call, every message the window procedure gets and what it returns, nested
-// as they happened) becomes a Mermaid sequenceDiagram on standard output:
+// that run (standin::Record(), described in platform/driver.h: every platform
+// call, every message a window procedure gets and what it returns, each with
+// its place in the tree of calls and messages) becomes a Mermaid
+// sequenceDiagram on standard output:
 //
 //   make_message_diagram > diagram.md
 //
@@ -13,7 +14,8 @@
 // The picture core makes no platform calls of its own, so the record cannot
 // show it. The tool's link wraps its routines AllocatePlane, ReleasePlane,
 // CapturePass and EmbossPass (tools/CMakeLists.txt), and each wrapper notes
-// where the record stood as the routine started and ended.
+// where the record stood as the routine started and ended: the routine takes
+// what its caller's handler recorded meanwhile.
 //
 // The reader is a C++ programmer new to Win32, and the record of this run has
 // about 150 entries, so these rules leave out what such a reader does not
@@ -21,7 +23,7 @@
 // left out, so that nothing new in the program goes unseen: the guide's
 // diagram then differs from a fresh one, and its check fails.
 // - Libraries. A call is an arrow to the library that exports it, which the
-//   stand-in names (standin::LibraryOf in platform/driver.h). USER32, which
+//   stand-in names in the call's entry (platform/driver.h). USER32, which
 //   delivers the messages, is always a participant; any other library, such
 //   as GDI32 or KERNEL32, is one once an arrow leads to it, after the picture
 //   core, in the order of its first arrow. A call no rule below names is
@@ -36,11 +38,11 @@
 //   of each turn are the same every time, so they are folded into the arrow
 //   of the message the turn hands to MainWndProc, and a note says so once.
 //   GetMessageA is drawn where it ends the loop, returning 0.
-// - The button. Its window procedure is the system's, so the messages the
-//   loop hands to it are not the program's business and are left out: its
-//   own paint, and the mouse messages of a click, which become one note "the
-//   user clicks" it. A message the button sends on to MainWndProc says which
-//   of them it arrives inside.
+// - The button. Its window procedure is the system's, so the messages it
+//   gets are not the program's business and are left out: its own paint, its
+//   creation and destruction, and the mouse messages of a click, which become
+//   one note "the user clicks" it. A message the button sends on to
+//   MainWndProc says which of them it arrives inside.
 // - Handles. The calls in LEFT_OUT below read a size, or make, fetch, select
 //   or free a handle, around the calls that do the work (the class's icon and cursor,
 //   the screen's context, the brush of the grey fill); they would double the
@@ -69,11 +71,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,11 +97,13 @@ namespace {
 // ---------------------------------------------------------------------------
 // The run.
 
-// A picture core routine starting or ending, and where the record stood.
-// Noted in fixed storage: whatever the tool allocated while the program runs
-// would be recorded as the program's own storage.
+// A picture core routine starting or ending, and where the record stood:
+// the number of the next entry, and the call or message the routine's
+// caller runs inside. Noted in fixed storage: whatever the tool allocated
+// while the program runs would be recorded as the program's own storage.
 struct CoreEvent {
-  std::size_t position;
+  std::size_t next;
+  std::size_t inside;
   const char* routine;
   const char* plane;
   bool ends;
@@ -116,7 +123,7 @@ void NoteCore(const char* routine, const ChannelPlane* plane, bool ends) {
     std::fprintf(stderr, "make_message_diagram: more picture core calls than expected\n");
     std::_Exit(1);
   }
-  coreEvents[coreEventCount++] = {standin::Calls().size(), routine,
+  coreEvents[coreEventCount++] = {standin::NextEntryNumber(), standin::OpenEntry(), routine,
                                   plane != nullptr ? PlaneName(*plane) : nullptr, ends};
 }
 
@@ -175,45 +182,35 @@ void __wrap__Z10EmbossPassR12PixelSurfaceRK12ChannelPlaneS3_S3_ii(PixelSurface& 
 
 namespace {
 
-void WriteLine(int out, std::string_view text) {
-  standin::WriteAll(out, text);
-  standin::WriteAll(out, "\n");
-}
-
-// In the record's own form: "AllocatePlane red", then "AllocatePlane returns".
-void WriteCoreEvent(int out, const CoreEvent& event) {
-  char line[64];
-  const int size = event.ends ? std::snprintf(line, sizeof line, "%s returns", event.routine)
-                   : event.plane != nullptr
-                       ? std::snprintf(line, sizeof line, "%s %s", event.routine, event.plane)
-                       : std::snprintf(line, sizeof line, "%s", event.routine);
-  WriteLine(out, std::string_view(line, static_cast<std::size_t>(size)));
-}
-
-// A window's handle as the record writes a WM_COMMAND's lParam.
-std::string HandleText(HWND hwnd) { return std::to_string(reinterpret_cast<LPARAM>(hwnd)); }
+// A child window of the main window, as the run showed it.
+struct ChildWindow {
+  std::uintptr_t handle;
+  std::string className;
+  std::string text;
+};
 
 // The main window's children as the run shows them, in the order they were
-// made: each line "HANDLE CLASS TEXT". Noted at every step, while they are
-// there; a step's storage is not the program's.
-std::vector<std::string> childWindows;
+// made. Noted at every step, while they are there; a step's storage is not
+// the program's.
+std::vector<ChildWindow> childWindows;
 // The handle of the child the user clicks.
-std::string clickedChild;
+std::uintptr_t clickedChild = 0;
+
+std::uintptr_t HandleOf(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
 void NoteChildren() {
-  for (HWND child : standin::Children(standin::MainWindow())) {
-    const std::string handle = HandleText(child) + " ";
+  for (HWND child : standin::Children(standin::MainWindow()))
     if (std::none_of(childWindows.begin(), childWindows.end(),
-                     [&](const std::string& known) { return known.rfind(handle, 0) == 0; }))
-      childWindows.push_back(handle + standin::ClassName(child) + " " + standin::WindowText(child));
-  }
+                     [&](const ChildWindow& known) { return known.handle == HandleOf(child); }))
+      childWindows.push_back(
+          {HandleOf(child), standin::ClassName(child), standin::WindowText(child)});
 }
 
 // The user's steps: the stand-in runs each when the program waits with
 // nothing to paint, so the first comes after the first paint.
 void ClickTheButton() {
   NoteChildren();
-  clickedChild = HandleText(appState.hwndButton);
+  clickedChild = HandleOf(appState.hwndButton);
   const RECT button = standin::ChildRect(appState.hwndButton);
   standin::ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
 }
@@ -223,173 +220,83 @@ void CloseTheWindow() {
   standin::CloseMainWindow();
 }
 
-std::string_view FirstWord(const std::string& entry) {
-  return std::string_view(entry).substr(0, entry.find(' '));
-}
-
-// Runs the program, writes the record to out, the core's events in their
-// places, then "WinMain returns N", then "library NAME LIBRARY" once for each
-// call in the record, with the library the stand-in says exports it, "child
-// HANDLE CLASS TEXT" for each child window and "clicked HANDLE"; then ends as
-// the start-up does, with WinMain's result as the exit code. Once WinMain has
-// returned nothing here takes storage, which the stand-in would record as the
-// program's.
-[[noreturn]] void RunProgram(int out) {
-  standin::SetScript({ClickTheButton, CloseTheWindow});
-  char commandLine[] = "";
-  const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
-  const std::vector<std::string>& calls = standin::Calls();
-  std::size_t event = 0;
-  for (std::size_t i = 0; i <= calls.size(); ++i) {
-    for (; event < coreEventCount && coreEvents[event].position == i; ++event)
-      WriteCoreEvent(out, coreEvents[event]);
-    if (i < calls.size()) WriteLine(out, calls[i]);
-  }
-  char last[32];
-  const int size = std::snprintf(last, sizeof last, "WinMain returns %d", result);
-  WriteLine(out, std::string_view(last, static_cast<std::size_t>(size)));
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    const std::string_view name = FirstWord(calls[i]);
-    const char* library = standin::LibraryOf(name);
-    bool named = false;
-    for (std::size_t j = 0; j < i && !named; ++j)
-      named = FirstWord(calls[j]) == name;
-    if (library == nullptr || named) continue;
-    standin::WriteAll(out, "library ");
-    standin::WriteAll(out, name);
-    standin::WriteAll(out, " ");
-    WriteLine(out, library);
-  }
-  for (const std::string& child : childWindows) {
-    standin::WriteAll(out, "child ");
-    WriteLine(out, child);
-  }
-  if (!clickedChild.empty()) {
-    standin::WriteAll(out, "clicked ");
-    WriteLine(out, clickedChild);
-  }
-  ::close(out);
-  std::exit(result);
-}
-
-// A child window of the main window, as the run showed it.
-struct ChildWindow {
-  std::string handle;  // as a WM_COMMAND's lParam is recorded
-  std::string className;
-  std::string text;
-};
-
-struct Run {
-  std::vector<std::string> record;
-  int winMainResult;
-  int exitCode;
-  std::map<std::string, std::string> libraries;  // of the calls in the record
-  std::vector<ChildWindow> children;             // in the order they were made
-  std::string clicked;                           // the handle of the child clicked
-};
-
-// The first word of text, which loses it and the space after it.
-std::string TakeWord(std::string& text) {
-  const std::size_t space = text.find(' ');
-  std::string word = text.substr(0, space);
-  text.erase(0, space == std::string::npos ? text.size() : space + 1);
-  return word;
-}
-
-Run RecordRun() {
-  const std::optional<standin::ChildRun> child = standin::RunInOwnProcess(RunProgram);
-  if (!child) Fail("no process for the program");
-  const int status = child->status;
-  if (WIFSIGNALED(status))
-    Fail("the program's process ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
-         ::strsignal(WTERMSIG(status)) + ")");
-  if (!WIFEXITED(status)) Fail("the program's process did not end");
-
-  const std::string& text = child->output;
-  Run run{{}, 0, WEXITSTATUS(status), {}, {}, {}};
-  const std::string last = "WinMain returns ";
-  bool returned = false;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) break;
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (returned) {
-      // Word by word; what is left last is the rest of the line, so a
-      // child's text may hold spaces.
-      std::string rest = line;
-      const std::string kind = TakeWord(rest);
-      if (kind == "library") {
-        const std::string name = TakeWord(rest);
-        run.libraries[name] = rest;
-      } else if (kind == "child") {
-        const std::string handle = TakeWord(rest);
-        const std::string className = TakeWord(rest);
-        run.children.push_back({handle, className, rest});
-      } else if (kind == "clicked") {
-        run.clicked = rest;
-      }
-    } else if (line.rfind(last, 0) == 0) {
-      run.winMainResult = std::stoi(line.substr(last.size()));
-      returned = true;
-    } else {
-      run.record.push_back(line);
-    }
-  }
-  if (!returned)
-    Fail("the program did not return from WinMain (exit code " + std::to_string(run.exitCode) +
-         ")");
-  return run;
-}
-
 // ---------------------------------------------------------------------------
 // The record as a tree.
 
-// An entry of the record, with what happened inside it when it was closed by
-// "NAME returns RESULT".
+// An entry of the record with what happened inside it, or a picture core
+// routine with what its caller's handler recorded while it ran.
 struct Node {
-  std::vector<std::string> words;
-  bool closed = false;
-  std::string result;
+  standin::Entry entry;  // none for a routine
+  bool routine = false;
+  std::string name;             // a call's or a routine's; a message's window class
+  const char* plane = nullptr;  // the plane a routine takes, if it takes one
+  std::optional<long long> result;
   std::vector<Node> inside;
   std::string window;  // for a call that made a child window, the child's label
 
-  const std::string& Name() const { return words.front(); }
+  const std::string& Name() const { return name; }
 };
 
-std::vector<std::string> Words(const std::string& entry) {
-  std::vector<std::string> words;
-  for (std::size_t start = 0; start < entry.size();) {
-    const std::size_t end = std::min(entry.find(' ', start), entry.size());
-    if (end > start) words.push_back(entry.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-// Every entry is kept at the end of the list; one that closes a call moves
-// what came after that call into it.
-std::vector<Node> Tree(const std::vector<std::string>& record) {
-  std::vector<Node> nodes;
-  for (const std::string& entry : record) {
-    std::vector<std::string> words = Words(entry);
-    if (words.empty()) Fail("an empty entry in the record");
-    if (words.size() < 2 || words[1] != "returns") {
-      nodes.push_back(Node{std::move(words), false, {}, {}, {}});
+// The tree as the record gives it: each entry goes inside the entry its
+// parent names, and each core routine inside the call or message its caller
+// ran in, taking the entries recorded there between its start and its end.
+// Built flat first, by positions, since nodes move as they are added.
+std::vector<Node> Tree(const std::vector<standin::Entry>& record) {
+  std::vector<Node> nodes(1);  // the first holds the tree's top
+  std::vector<std::vector<std::size_t>> inside(1);
+  std::map<std::size_t, std::size_t> nodeOfEntry{{standin::Entry::NONE, 0}};
+  // The core routines running, innermost last, by the node they run inside.
+  std::map<std::size_t, std::vector<std::size_t>> routines;
+  const auto add = [&](Node node, std::size_t parent) {
+    const auto running = routines.find(parent);
+    if (running != routines.end() && !running->second.empty()) parent = running->second.back();
+    nodes.push_back(std::move(node));
+    inside.emplace_back();
+    inside[parent].push_back(nodes.size() - 1);
+    return nodes.size() - 1;
+  };
+  const auto parentNode = [&](std::size_t entry) {
+    const auto found = nodeOfEntry.find(entry);
+    if (found == nodeOfEntry.end())
+      Fail("entry " + std::to_string(entry) + " lies inside no entry of the record");
+    return found->second;
+  };
+  std::size_t event = 0;
+  const auto coreEventsUpTo = [&](std::size_t number) {
+    for (; event < coreEventCount && coreEvents[event].next <= number; ++event) {
+      const CoreEvent& core = coreEvents[event];
+      const std::size_t parent = parentNode(core.inside);
+      if (core.ends) {
+        routines[parent].pop_back();
+        continue;
+      }
+      Node routine;
+      routine.routine = true;
+      routine.name = core.routine;
+      routine.plane = core.plane;
+      const std::size_t added = add(std::move(routine), parent);
+      routines[parent].push_back(added);
+    }
+  };
+  for (const standin::Entry& entry : record) {
+    coreEventsUpTo(entry.number);
+    if (entry.kind == standin::Entry::Kind::kReturn) {
+      nodes[parentNode(entry.closes)].result = entry.result;
       continue;
     }
-    const auto opening = std::find_if(nodes.rbegin(), nodes.rend(), [&](const Node& node) {
-      return !node.closed && node.Name() == words[0];
-    });
-    if (opening == nodes.rend()) Fail("\"" + entry + "\" closes no call");
-    Node& call = *opening;
-    call.inside.assign(std::make_move_iterator(opening.base()),
-                       std::make_move_iterator(nodes.end()));
-    call.closed = true;
-    call.result = words.size() > 2 ? words[2] : "";
-    nodes.erase(opening.base(), nodes.end());
+    Node node;
+    node.entry = entry;
+    node.name = entry.kind == standin::Entry::Kind::kMessage ? entry.className : entry.name;
+    nodeOfEntry[entry.number] = add(std::move(node), parentNode(entry.parent));
   }
-  return nodes;
+  coreEventsUpTo(standin::Entry::NONE);
+  const std::function<Node(std::size_t)> nest = [&](std::size_t at) {
+    Node node = std::move(nodes[at]);
+    for (const std::size_t child : inside[at])
+      node.inside.push_back(nest(child));
+    return node;
+  };
+  return nest(0).inside;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,15 +352,11 @@ std::string NameOf(const Named (&table)[N], const char* list, const std::string&
        " has no name: add it to " + list + " in platform/messages.h, under its Win32 name");
 }
 
-unsigned long Number(const std::string& word) { return std::stoul(word); }
-
-std::string MessageName(const std::string& number) {
-  return NameOf(MESSAGES, "STANDIN_WINDOW_MESSAGES", "message", Number(number));
+std::string MessageName(UINT message) {
+  return NameOf(MESSAGES, "STANDIN_WINDOW_MESSAGES", "message", message);
 }
 
-bool IsMouseMessage(const std::string& number) {
-  return Number(number) == WM_LBUTTONDOWN || Number(number) == WM_LBUTTONUP;
-}
+bool IsMouseMessage(UINT message) { return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP; }
 
 template <std::size_t N>
 bool IsIn(const char* const (&names)[N], const std::string& name) {
@@ -468,19 +371,22 @@ constexpr const char* LEFT_OUT[] = {"CreateSolidBrush", "DeleteObject", "GetClie
 
 bool IsLeftOut(const std::string& call) { return IsIn(LEFT_OUT, call); }
 
-constexpr const char* CORE_ROUTINES[] = {"AllocatePlane", "ReleasePlane", "CapturePass",
-                                         "EmbossPass"};
-
-bool IsCoreRoutine(const std::string& name) { return IsIn(CORE_ROUTINES, name); }
-
-// The storage the program takes and releases: "storage N", "release storage N".
-bool IsStorage(const Node& node) {
-  return node.Name() == "storage" ||
-         (node.Name() == "release" && node.words.size() > 1 && node.words[1] == "storage");
+bool Is(const Node& node, standin::Entry::Kind kind) {
+  return !node.routine && node.entry.kind == kind;
 }
 
-// "CLASS gets MESSAGE WPARAM LPARAM"
-bool IsMessage(const Node& node) { return node.words.size() == 5 && node.words[1] == "gets"; }
+// The storage the program takes and releases.
+bool IsStorage(const Node& node) {
+  return Is(node, standin::Entry::Kind::kStorage) || Is(node, standin::Entry::Kind::kRelease);
+}
+
+// A message to MainWndProc, or to a procedure of the system's own, a control's.
+bool IsMessage(const Node& node) {
+  return Is(node, standin::Entry::Kind::kMessage) && node.entry.programProcedure;
+}
+bool IsSystemMessage(const Node& node) {
+  return Is(node, standin::Entry::Kind::kMessage) && !node.entry.programProcedure;
+}
 
 bool HasMessageInside(const Node& node) {
   return std::any_of(node.inside.begin(), node.inside.end(),
@@ -500,13 +406,15 @@ std::string ChildLabel(const ChildWindow& child) {
   return child.text.empty() ? child.className : child.className + " \"" + child.text + "\"";
 }
 
-const ChildWindow& ChildByHandle(const std::vector<ChildWindow>& children,
-                                 const std::string& handle, const std::string& what) {
+const ChildWindow& ChildByHandle(const std::vector<ChildWindow>& children, std::uintptr_t handle,
+                                 const std::string& what) {
   const auto found = std::find_if(children.begin(), children.end(),
                                   [&](const ChildWindow& child) { return child.handle == handle; });
-  if (found == children.end())
-    Fail(what + " window " + handle +
-         ", which is no child window of the main window the run shows");
+  if (found == children.end()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%#jx", static_cast<std::uintmax_t>(handle));
+    Fail(what + " window " + text + ", which is no child window of the main window the run shows");
+  }
   return *found;
 }
 
@@ -514,13 +422,14 @@ const ChildWindow& ChildByHandle(const std::vector<ChildWindow>& children,
 // its handle, which lParam carries; a menu's or an accelerator's carries
 // none, and only its identifier can be drawn.
 std::string MessageText(const std::vector<ChildWindow>& children, const Node& message) {
-  const std::string name = MessageName(message.words[2]);
-  const unsigned long wParam = Number(message.words[3]);
+  const std::string name = MessageName(message.entry.message);
+  const WPARAM wParam = message.entry.wParam;
   if (name == "WM_COMMAND") {
-    const std::string& lParam = message.words[4];
-    if (lParam == "0")
+    const LPARAM lParam = message.entry.lParam;
+    if (lParam == 0)
       return name + " from a menu or an accelerator, identifier " + std::to_string(LOWORD(wParam));
-    const ChildWindow& control = ChildByHandle(children, lParam, "a WM_COMMAND from");
+    const ChildWindow& control =
+        ChildByHandle(children, static_cast<std::uintptr_t>(lParam), "a WM_COMMAND from");
     return name + " " +
            NameOf(NOTIFICATIONS, "STANDIN_NOTIFICATIONS", "the notification", HIWORD(wParam),
                   control.className) +
@@ -537,17 +446,17 @@ std::string MessageText(const std::vector<ChildWindow>& children, const Node& me
 std::string DefaultHandlingText(const Node& call) {
   std::vector<std::string> inner;
   for (const Node& node : call.inside)
-    if (!IsMessage(node)) inner.push_back(node.Name());
+    if (!IsMessage(node) && !IsSystemMessage(node)) inner.push_back(node.Name());
   return inner.empty() ? "DefWindowProcA" : "DefWindowProcA, which calls " + Join(inner, " and ");
 }
 
 std::string CallText(const Node& call) {
   if (call.Name() == "DefWindowProcA") return DefaultHandlingText(call);
-  if (call.Name() == "ShowWindow" && call.words.size() == 2)
+  if (call.Name() == "ShowWindow" && call.entry.argument)
     return "ShowWindow " + NameOf(SHOW_COMMANDS, "STANDIN_SHOW_COMMANDS", "the show command",
-                                  Number(call.words[1]));
+                                  static_cast<unsigned long>(*call.entry.argument));
   if (!call.window.empty()) return call.Name() + " " + call.window;
-  return Join(call.words, " ");
+  return call.entry.Text();
 }
 
 // ---------------------------------------------------------------------------
@@ -571,7 +480,6 @@ struct Handling {
 
 struct Diagram {
   std::string programClass;
-  std::map<std::string, std::string> libraries;  // of the calls, as the stand-in says
   std::vector<Line> lines;
   bool loopNoted = false;
   std::vector<ChildWindow> children;
@@ -633,51 +541,51 @@ void DrawMessage(Diagram& diagram, std::vector<Line>& out, const Node& message,
   Enclose(out, {Line::Kind::kCall, USER32, PROC, label}, std::move(handling), PROC);
 }
 
-// The messages the system sends to MainWndProc from inside a call, at any
-// depth, each with the call it arrives inside.
-void DrawMessagesInside(Diagram& diagram, std::vector<Line>& out, const Node& call) {
-  for (const Node& node : call.inside) {
-    if (IsMessage(node))
-      DrawMessage(diagram, out, node, "inside " + call.Name());
-    else if (HasMessageInside(node))
-      DrawMessagesInside(diagram, out, node);
+// The messages the system sends to MainWndProc from inside a node, at any
+// depth, each saying where it arrives: inside the innermost call around it,
+// or, through a control's procedure, where that procedure's message came.
+void DrawMessagesInside(Diagram& diagram, std::vector<Line>& out, const Node& node,
+                        const std::string& where) {
+  for (const Node& inner : node.inside) {
+    if (IsMessage(inner))
+      DrawMessage(diagram, out, inner, where);
+    else if (HasMessageInside(inner))
+      DrawMessagesInside(diagram, out, inner,
+                         IsSystemMessage(inner) ? where : "inside " + inner.Name());
   }
 }
 
 // A turn of the message loop: the message MainWndProc gets, or the note of a
 // click on the button, and what the button sends on.
 void DrawDispatch(Diagram& diagram, std::vector<Line>& out, const Node& dispatch) {
-  const std::string& number = dispatch.words.at(1);
-  const bool toTheProgram =
-      std::any_of(dispatch.inside.begin(), dispatch.inside.end(),
-                  [&](const Node& node) { return IsMessage(node) && node.words[2] == number; });
-  if (!toTheProgram && IsMouseMessage(number)) {
+  const UINT message = dispatch.entry.message;
+  if (!dispatch.entry.programProcedure && IsMouseMessage(message)) {
     const bool noting = !out.empty() && out.back().kind == Line::Kind::kNote &&
                         out.back().text.rfind(diagram.clickNote, 0) == 0;
     if (!noting) {
       diagram.clicked.clear();
       out.push_back({Line::Kind::kNote, USER32, PROC, ""});
     }
-    diagram.clicked.push_back(MessageName(number));
+    diagram.clicked.push_back(MessageName(message));
     out.back().text = diagram.clickNote + Join(diagram.clicked, " and ");
   }
+  const std::string inside = "inside the dispatch of " + MessageName(message);
   for (const Node& node : dispatch.inside) {
     if (IsMessage(node))
-      DrawMessage(diagram, out, node,
-                  node.words[2] == number ? "" : "inside the dispatch of " + MessageName(number));
+      DrawMessage(diagram, out, node, node.entry.message == message ? "" : inside);
     else if (HasMessageInside(node))
-      DrawMessagesInside(diagram, out, node);
+      DrawMessagesInside(diagram, out, node,
+                         IsSystemMessage(node) ? inside : "inside " + node.Name());
   }
 }
 
-// The library that exports a call: the stand-in names it for every call it
-// implements, and the program can make no other. An entry it names none for
-// is no call.
-const Actor& LibraryOf(const Diagram& diagram, const Node& call) {
-  const auto found = diagram.libraries.find(call.Name());
-  if (found == diagram.libraries.end())
-    Fail("\"" + Join(call.words, " ") + "\" is no call, message or entry the tool can draw");
-  return found->second;
+// The library that exports a call, which the stand-in names for every call
+// it implements; the program can make no other. An entry with none is no
+// call.
+Actor LibraryOf(const Node& call) {
+  if (!Is(call, standin::Entry::Kind::kCall) || call.entry.library == nullptr)
+    Fail("\"" + call.entry.Text() + "\" is no call, message or entry the tool can draw");
+  return call.entry.library;
 }
 
 // A run of calls to one library, one arrow.
@@ -715,14 +623,15 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
     const Node& node = nodes[i];
     const std::string& name = node.Name();
     if (IsStorage(node)) continue;
-    if (IsMessage(node)) Fail("a message outside any call: " + Join(node.words, " "));
-    if (IsCoreRoutine(name)) {
+    if (IsMessage(node) || IsSystemMessage(node))
+      Fail("a message outside any call: " + node.entry.Text());
+    if (node.routine) {
       EndRun(run, out, caller);
       // The same routine called again at once is one arrow: the three planes.
       std::vector<std::string> planes;
       std::vector<Line> inside;
-      for (; i < nodes.size() && nodes[i].Name() == name; ++i) {
-        if (nodes[i].words.size() > 1) planes.push_back(nodes[i].words[1]);
+      for (; i < nodes.size() && nodes[i].routine && nodes[i].Name() == name; ++i) {
+        if (nodes[i].plane != nullptr) planes.push_back(nodes[i].plane);
         DrawCalls(diagram, inside, nodes[i].inside, CORE);
       }
       --i;
@@ -733,16 +642,17 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
     if (name == "GetMessageA") {
       EndRun(run, out, caller);
       if (!node.inside.empty())
-        Fail("\"" + Join(node.inside.front().words, " ") + "\" inside GetMessageA");
+        Fail("\"" + node.inside.front().entry.Text() + "\" inside GetMessageA");
       if (!diagram.loopNoted) {
         out.push_back({Line::Kind::kNote, WIN_MAIN, PROC, LOOP_NOTE});
         diagram.loopNoted = true;
       }
-      if (node.result == "0")
+      if (node.result == 0)
         out.push_back({Line::Kind::kReturn, USER32, caller,
                        "GetMessageA returns 0 for WM_QUIT, and the loop ends"});
-      else if (node.result != "1")
-        out.push_back({Line::Kind::kReturn, USER32, caller, "GetMessageA returns " + node.result});
+      else if (node.result != 1)
+        out.push_back({Line::Kind::kReturn, USER32, caller,
+                       "GetMessageA returns " + std::to_string(node.result.value_or(0))});
       continue;
     }
     if (name == "TranslateMessage") continue;
@@ -751,7 +661,7 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
       DrawDispatch(diagram, out, node);
       continue;
     }
-    const Actor& library = LibraryOf(diagram, node);
+    const Actor library = LibraryOf(node);
     const bool ownArrow =
         HasMessageInside(node) || (name == "DefWindowProcA" && !node.inside.empty());
     if (!ownArrow) {
@@ -763,7 +673,7 @@ void DrawCalls(Diagram& diagram, std::vector<Line>& out, const std::vector<Node>
     }
     EndRun(run, out, caller);
     out.push_back({Line::Kind::kCall, caller, library, CallText(node)});
-    DrawMessagesInside(diagram, out, node);
+    DrawMessagesInside(diagram, out, node, "inside " + name);
   }
   EndRun(run, out, caller);
 }
@@ -787,50 +697,52 @@ std::string MermaidLine(const Line& line) {
   return "";
 }
 
-// Each CreateWindowExA that made a child window, in the record's order, gets
-// the child's label. The record names only the class, so the calls are
-// matched in turn with the children the run showed, which must be as many
-// and of the same classes.
-void NameChildWindows(std::vector<Node>& nodes, const Diagram& diagram, std::size_t& next) {
+// Each CreateWindowExA that made a child window gets the child's label,
+// found by the handle it returned among the children the run showed.
+std::size_t NameChildWindows(std::vector<Node>& nodes, const Diagram& diagram) {
+  std::size_t named = 0;
   for (Node& node : nodes) {
-    if (node.Name() == "CreateWindowExA" && node.words.size() == 2 &&
-        !SameClass(node.words[1], diagram.programClass)) {
-      if (next == diagram.children.size() ||
-          !SameClass(diagram.children[next].className, node.words[1]))
-        Fail("CreateWindowExA " + node.words[1] +
+    if (Is(node, standin::Entry::Kind::kCall) && node.Name() == "CreateWindowExA" &&
+        !SameClass(node.entry.className, diagram.programClass)) {
+      const auto made = std::find_if(
+          diagram.children.begin(), diagram.children.end(), [&](const ChildWindow& child) {
+            return node.result && child.handle == static_cast<std::uintptr_t>(*node.result);
+          });
+      if (made == diagram.children.end())
+        Fail("CreateWindowExA " + node.entry.className +
              " made no child window the run shows (it failed, or the window was gone before the "
              "user's first step), so the diagram cannot name it: does the stand-in know the "
              "class (platform/user.cpp)?");
-      node.window = ChildLabel(diagram.children[next++]);
+      node.window = ChildLabel(*made);
+      ++named;
     }
-    NameChildWindows(node.inside, diagram, next);
+    named += NameChildWindows(node.inside, diagram);
   }
+  return named;
 }
 
-std::vector<std::string> MessageDiagram(const Run& run) {
-  std::vector<Node> tree = Tree(run.record);
+// The diagram of the run whose record this is, WinMain having returned
+// result: the start-up makes that the exit code.
+std::vector<std::string> MessageDiagram(const std::vector<standin::Entry>& record, int result) {
+  std::vector<Node> tree = Tree(record);
   Diagram diagram;
-  diagram.libraries = run.libraries;
-  diagram.children = run.children;
+  diagram.children = childWindows;
   const auto registration = std::find_if(tree.begin(), tree.end(), [](const Node& node) {
-    return node.Name() == "RegisterClassA" && node.words.size() == 2;
+    return Is(node, standin::Entry::Kind::kCall) && node.Name() == "RegisterClassA";
   });
   if (registration == tree.end()) Fail("the program registered no window class");
-  diagram.programClass = registration->words[1];
-  std::size_t named = 0;
-  NameChildWindows(tree, diagram, named);
-  if (named != diagram.children.size())
-    Fail("the run shows the child window " + ChildLabel(diagram.children[named]) +
-         ", which no CreateWindowExA of the program made");
-  diagram.clickNote = "the user clicks the " +
-                      ChildLabel(ChildByHandle(run.children, run.clicked, "the user clicked")) +
-                      ", whose own procedure gets ";
+  diagram.programClass = registration->entry.className;
+  if (NameChildWindows(tree, diagram) != diagram.children.size())
+    Fail("the run shows a child window that no CreateWindowExA of the program made");
+  diagram.clickNote =
+      "the user clicks the " +
+      ChildLabel(ChildByHandle(diagram.children, clickedChild, "the user clicked")) +
+      ", whose own procedure gets ";
 
   DrawCalls(diagram, diagram.lines, tree, WIN_MAIN);
   diagram.lines.push_back({Line::Kind::kNote, WIN_MAIN, WIN_MAIN,
-                           "WinMain returns " + std::to_string(run.winMainResult) +
-                               ", and the process ends with exit code " +
-                               std::to_string(run.exitCode)});
+                           "WinMain returns " + std::to_string(result) +
+                               ", and the process ends with exit code " + std::to_string(result)});
 
   std::vector<std::string> text{"```mermaid",
                                 "sequenceDiagram",
@@ -857,6 +769,26 @@ std::vector<std::string> MessageDiagram(const Run& run) {
   return text;
 }
 
+// ---------------------------------------------------------------------------
+// The run.
+
+// Runs the program with the user's steps, then draws the diagram from the
+// record and writes it to out, and ends as the start-up does, with WinMain's
+// result as the exit code. Once WinMain has returned the record stops, so
+// what the drawing allocates is not the program's storage.
+[[noreturn]] void RunProgram(int out) {
+  standin::SetScript({ClickTheButton, CloseTheWindow});
+  char commandLine[] = "";
+  const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+  standin::StopRecording();
+  std::string text;
+  for (const std::string& line : MessageDiagram(standin::Record(), result))
+    text += line + "\n";
+  standin::WriteAll(out, text);
+  ::close(out);
+  std::exit(result);
+}
+
 }  // namespace
 
 int main(int argc, char**) {
@@ -864,7 +796,17 @@ int main(int argc, char**) {
     std::fprintf(stderr, "usage: make_message_diagram > DIAGRAM.md\n");
     return 2;
   }
-  for (const std::string& line : MessageDiagram(RecordRun()))
-    std::printf("%s\n", line.c_str());
+  const std::optional<standin::ChildRun> child = standin::RunInOwnProcess(RunProgram);
+  if (!child) Fail("no process for the program");
+  if (WIFSIGNALED(child->status))
+    Fail("the program's process ended on signal " + std::to_string(WTERMSIG(child->status)) + " (" +
+         ::strsignal(WTERMSIG(child->status)) + ")");
+  // The diagram ends with its closing fence; a run that stopped first said
+  // why on standard error.
+  if (!WIFEXITED(child->status) || child->output.size() < 4 ||
+      child->output.compare(child->output.size() - 4, 4, "```\n") != 0)
+    Fail("no diagram was drawn (the program's process ended with exit code " +
+         std::to_string(WIFEXITED(child->status) ? WEXITSTATUS(child->status) : -1) + ")");
+  std::fputs(child->output.c_str(), stdout);
   return 0;
 }

@@ -5,13 +5,16 @@
 import links from "./guide-links.js";
 import { chosenPixel, inspectRun, wireInspector } from "./inspector.js";
 import { instantiateWasm, LoadFailure, loadProgram } from "./loader.js";
-import { Names, Record, View } from "./record.js";
+import { Names, Record, RecordList, View } from "./record.js";
+import { Stepper } from "./step.js";
 
 const $ = (id) => document.getElementById(id);
 
 // The kinds of action, as platform/browser.cpp numbers them.
 const CLICK = 1;
 const CLOSE = 2;
+const KEY_DOWN = 3;
+const KEY_UP = 4;
 
 // What the page measures, for the browser test: when the first frame was on
 // screen, in milliseconds from the start of the page's load, and how long
@@ -140,10 +143,10 @@ class Run {
     this.view = new View(this.record, this.names, links, this.controls);
     this.frame = null;
     this.children = [];
-    this.rendered = 0;
+    this.queued = [];
     this.act = null;
     this.actedAt = null;
-    this.record.startGroup("The program starts, up to its first wait");
+    this.record.startGroup({ title: "The program starts, up to its first wait" });
   }
 }
 
@@ -212,12 +215,27 @@ function childControl(run, child, key) {
   control.run = run;
   if (isButton) {
     control.type = "button";
-    control.addEventListener("click", (event) =>
-      act(run, { kind: CLICK, ...pointIn(event, control, control.place) }, event, {
+    control.addEventListener("click", (event) => {
+      const { x, y } = pointIn(event, control, control.place);
+      act(run, { kind: CLICK, first: x, second: y }, event, {
         title: `You click the button “${child.text}”`,
-        target: `button “${child.text}”`,
-      }),
-    );
+      });
+    });
+    // Space and Enter reach the program as the keys they are, the button
+    // having the focus; the browser makes no click of them.
+    for (const [type, kind, verb] of [
+      ["keydown", KEY_DOWN, "press"],
+      ["keyup", KEY_UP, "release"],
+    ])
+      control.addEventListener(type, (event) => {
+        const key = { " ": 0x20, Enter: 0x0d }[event.key];
+        if (key === undefined || event.repeat) return;
+        event.preventDefault();
+        const name = event.key === " " ? "Space" : event.key;
+        act(run, { kind, first: child.handle, second: key }, event, {
+          title: `You ${verb} ${name} on the button “${child.text}”`,
+        });
+      });
   }
   return control;
 }
@@ -250,33 +268,12 @@ function pointIn(event, element, place) {
 // ---------------------------------------------------------------------------
 // The record.
 
-function renderRecord(run, from) {
-  const view = document.querySelector('input[name="view"]:checked').value;
-  const list = $("groups");
-  const groups = run.record.groups;
-  while (list.children.length > from) list.lastElementChild.remove();
-  for (let i = from; i < groups.length; ++i) {
-    const group = groups[i];
-    const item = document.createElement("li");
-    item.className = "group";
-    const heading = document.createElement("h3");
-    heading.textContent = group.title;
-    item.append(heading, run.view.group(group, view));
-    if (group.note) {
-      const note = document.createElement("p");
-      note.className = "note";
-      note.textContent = group.note;
-      item.append(note);
-    }
-    if (i >= run.rendered) item.classList.add("new");
-    list.append(item);
-  }
-  const newest = list.children[Math.max(run.rendered - 1, 0)];
-  if (run.rendered < groups.length && list.lastElementChild)
-    list.scrollTop = list.lastElementChild.offsetTop - list.offsetTop;
-  else if (newest) newest.scrollIntoView({ block: "nearest" });
-  run.rendered = groups.length;
-}
+const records = new RecordList($("groups"));
+const stepper = new Stepper(
+  { mode: $("step-mode"), step: $("step"), run: $("run-to-wait"), next: $("next") },
+  records,
+);
+stepper.onPause = (run) => show(run, "paused");
 
 function note(run, text) {
   const groups = run.record.groups;
@@ -287,7 +284,7 @@ function note(run, text) {
 // page is in. The group before the newest may have gained returns too.
 function show(run, state) {
   drawWindow(run);
-  renderRecord(run, Math.max(run.rendered - 1, 0));
+  records.update();
   setState(state);
   inspectRun(state === "waiting" && run.frame ? run : null);
   $("groups").dataset.entries = run.record.count;
@@ -303,13 +300,19 @@ function show(run, state) {
 // ---------------------------------------------------------------------------
 // What the reader does, and what the module asks of the page.
 
+// What the reader does while the program is paused waits, as input waits in
+// the system's queue, until the program waits for it.
 function act(run, action, event, group) {
-  if (run !== current || run.act === null) return;
+  if (run !== current) return;
+  if (run.act === null) {
+    if (stepper.paused) run.queued.push([action, event, group]);
+    return;
+  }
   const resume = run.act;
   run.act = null;
   run.actedAt = event ? event.timeStamp : performance.now();
   note(run, "");
-  run.record.groups.push({ ...group, start: run.record.count });
+  run.record.startGroup(group);
   setState("running");
   resume(action);
 }
@@ -326,7 +329,8 @@ function hostFor(run) {
       if (live()) showChosenFailure(run);
       return run.choice;
     },
-    entry: (text, library) => run.record.add(text, library),
+    entry: (entry) => stepper.entry(run, entry),
+    pause: () => (live() ? stepper.pause(run) : new Promise(() => {})),
     window: (caption, rgba, width, height) => {
       run.frame = { caption, rgba, width, height };
       run.children = [];
@@ -343,8 +347,13 @@ function hostFor(run) {
       new Promise((resolve) => {
         if (!live()) return;
         run.act = resolve;
+        stepper.waited();
         note(run, "The program waits in GetMessageA for what you do next.");
         show(run, "waiting");
+        if (run.queued.length) {
+          act(run, ...run.queued.shift());
+          return;
+        }
         announce(
           run.record.groups.length > 1
             ? "The program has handled what you did, and waits for what you do next."
@@ -356,6 +365,7 @@ function hostFor(run) {
       new Promise((resolve) => {
         if (!live()) return;
         run.act = resolve;
+        stepper.waited();
         note(run, "The program waits in MessageBoxA until you press OK.");
         show(run, "message-box");
         announce("The program shows a message box, and waits until you press OK.");
@@ -371,6 +381,7 @@ function hostFor(run) {
       }),
     exit: (code) => {
       if (!live()) return;
+      stepper.waited();
       const hex = `0x${code.toString(16).toUpperCase().padStart(8, "0")}`;
       const shown = code > 255 ? `${code} (${hex})` : `${code}`;
       note(run, `The process ends with exit code ${shown}.`);
@@ -427,7 +438,8 @@ function start() {
   const run = new Run(askedFailure || $("failure").value);
   askedFailure = "";
   current = run;
-  $("groups").replaceChildren();
+  records.begin(run.record, run.view);
+  stepper.reset();
   $("ended").hidden = true;
   $("window").hidden = true;
   $("load-failure").hidden = true;
@@ -461,23 +473,20 @@ window.addEventListener("unhandledrejection", (event) => {
 $("canvas").addEventListener("click", (event) => {
   const canvas = $("canvas");
   const place = { left: 0, top: 0, right: canvas.width, bottom: canvas.height };
-  const point = pointIn(event, canvas, place);
-  act(current, { kind: CLICK, ...point }, event, {
-    title: `You click the window at (${point.x}, ${point.y})`,
+  const { x, y } = pointIn(event, canvas, place);
+  act(current, { kind: CLICK, first: x, second: y }, event, {
+    title: `You click the window at (${x}, ${y})`,
   });
 });
 $("close-box").addEventListener("click", (event) =>
-  act(current, { kind: CLOSE, x: 0, y: 0 }, event, { title: "You click the close box" }),
+  act(current, { kind: CLOSE, first: 0, second: 0 }, event, { title: "You click the close box" }),
 );
 $("restart").addEventListener("click", start);
 $("start-again").addEventListener("click", start);
 $("retry").addEventListener("click", start);
 $("failure").addEventListener("change", failureChanged);
 for (const radio of document.querySelectorAll('input[name="view"]'))
-  radio.addEventListener("change", () => {
-    current.rendered = 0;
-    renderRecord(current, 0);
-  });
+  radio.addEventListener("change", () => records.setView(radio.value));
 
 // The page as its address asks; the failure is the first run's.
 function open() {
@@ -486,6 +495,7 @@ function open() {
   wantedZoom = asked.zoom;
   document.querySelector(`input[name="zoom"][value="${asked.zoom}"]`).checked = true;
   document.querySelector(`input[name="view"][value="${asked.view}"]`).checked = true;
+  records.setView(asked.view);
   for (const radio of document.querySelectorAll('input[name="zoom"]'))
     radio.addEventListener("change", () => {
       wantedZoom = radio.value;

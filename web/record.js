@@ -1,12 +1,10 @@
-// The stand-in's record of a run, as a tree, shown a group for each thing the
-// reader does. platform/driver.h, above Calls(), says what its entries are.
+// The stand-in's record of a run, as the module hands it over entry by entry
+// (Entry in platform/driver.h says what each field is), and how the page
+// shows it: a group for each thing the reader does, as a tree of calls and
+// messages ("Calls too") or of the messages alone ("Messages only").
 //
-// The tree is the one the guide's diagram is drawn from
-// (tools/make_message_diagram.cpp): an entry that closes a call takes what
-// came after the call inside it. While a run waits, a message has not
-// returned yet, nor has the call it arrived inside; a message is shown inside
-// the last call made before it, which is the call that sent it, so that what
-// is open already nests as it will once it closes.
+// The tree is the stand-in's own: each entry says which call or message it
+// happens inside, and a return which one returns. The page only lays it out.
 
 // The names of messages and of the values they carry, as the module says
 // them (platform/messages.h): lists by kind, each value to its name.
@@ -34,146 +32,50 @@ export class Names {
   }
 }
 
-function makeNode(index, text, library) {
-  const words = text.split(" ");
-  const kind =
-    words[1] === "gets"
-      ? "message"
-      : text === "(fails)"
-        ? "fails"
-        : words[0] === "storage" || text.startsWith("release storage ")
-          ? "storage"
-          : "call";
-  return { index, text, words, kind, library, children: [], result: undefined, closeIndex: -1 };
-}
-
+// A run's entries by number (the module numbers them from 0), with what each
+// call or message had inside it and its return; and the groups, each from
+// the entry it starts at.
 export class Record {
   constructor() {
-    this.root = { kind: "root", children: [], index: -1 };
-    this.stack = [this.root];
-    this.parents = new Map();
-    this.count = 0;
-    // Each group: its title and the index of its first entry.
+    this.entries = [];
     this.groups = [];
   }
 
-  startGroup(title) {
-    this.groups.push({ title, start: this.count });
+  get count() {
+    return this.entries.length;
   }
 
-  add(text, library) {
-    const index = this.count++;
-    const words = text.split(" ");
-    if (words[1] === "returns") {
-      this.close(words[0], words.slice(2).join(" "), index);
-      return;
-    }
-    const node = makeNode(index, text, library);
-    if (node.kind === "message") this.openCallBefore();
-    this.append(this.top(), node);
-    if (node.kind === "message") this.stack.push(node);
+  startGroup(group) {
+    this.groups.push({ note: "", ...group, start: this.count });
   }
 
-  top() {
-    return this.stack[this.stack.length - 1];
-  }
-
-  append(parent, node) {
-    parent.children.push(node);
-    this.parents.set(node, parent);
-  }
-
-  // The call a message arrives in: the last one made before it that has not
-  // returned, which takes what came after it.
-  openCallBefore() {
-    const top = this.top();
-    for (let i = top.children.length - 1; i >= 0; --i) {
-      const candidate = top.children[i];
-      if (candidate.kind === "message") return;
-      if (candidate.kind !== "call" || candidate.result !== undefined) continue;
-      this.takeInside(top, i);
-      this.stack.push(candidate);
-      return;
+  add(entry) {
+    entry.children = [];
+    entry.returned = null;
+    this.entries[entry.number] = entry;
+    if (entry.kind === "return") {
+      const closed = this.entries[entry.closes];
+      if (closed) closed.returned = entry;
+    } else if (entry.parent >= 0) {
+      this.entries[entry.parent].children.push(entry);
     }
   }
 
-  // The node at position i of parent takes its later siblings inside it.
-  takeInside(parent, i) {
-    const node = parent.children[i];
-    for (const later of parent.children.splice(i + 1)) this.append(node, later);
+  parentOf(entry) {
+    return entry.parent >= 0 ? this.entries[entry.parent] : null;
   }
 
-  close(name, result, index) {
-    for (;;) {
-      const top = this.top();
-      if (top !== this.root && top.words[0] === name) {
-        top.result = result;
-        top.closeIndex = index;
-        this.stack.pop();
-        return;
-      }
-      for (let i = top.children.length - 1; i >= 0; --i) {
-        const node = top.children[i];
-        if (node.kind === "call" && node.words[0] === name && node.result === undefined) {
-          this.takeInside(top, i);
-          node.result = result;
-          node.closeIndex = index;
-          return;
-        }
-      }
-      // A call that looked open has not returned after all.
-      if (top.kind === "call") {
-        this.stack.pop();
-        continue;
-      }
-      const stray = makeNode(index, `${name} returns ${result}`, null);
-      stray.kind = "stray";
-      this.append(top, stray);
-      return;
-    }
-  }
-
-  // The nodes of a group: those that start in it and whose parent started
-  // earlier, and the earlier calls that return in it. Children come in the
-  // order of the record, and a node that returned before the group holds
-  // nothing of it.
-  groupNodes(group) {
-    const end = this.groupEnd(group);
-    const inGroup = (index) => index >= group.start && index < end;
-    const found = [];
-    const visit = (node) => {
-      for (const child of node.children) {
-        if (child.index >= end) break;
-        if (child.closeIndex >= 0 && child.closeIndex < group.start) continue;
-        if (inGroup(child.index) && !inGroup(node.index))
-          found.push({ node: child, at: child.index });
-        else if (!inGroup(child.index) && inGroup(child.closeIndex))
-          found.push({ node: child, at: child.closeIndex, returnOnly: true });
-        visit(child);
-      }
-    };
-    visit(this.root);
-    return found.sort((a, b) => a.at - b.at);
-  }
-
-  groupEnd(group) {
-    const next = this.groups[this.groups.indexOf(group) + 1];
-    return next ? next.start : this.count;
-  }
-
-  parentOf(node) {
-    return this.parents.get(node);
-  }
-
-  // The calls and messages a node lies inside, outermost first.
-  ancestors(node) {
+  // The calls and messages an entry happens inside, outermost first.
+  ancestors(entry) {
     const chain = [];
-    let parent = this.parentOf(node);
-    while (parent && parent !== this.root) {
+    for (let parent = this.parentOf(entry); parent; parent = this.parentOf(parent))
       chain.unshift(parent);
-      parent = this.parentOf(parent);
-    }
     return chain;
+  }
+
+  groupEnd(index) {
+    const next = this.groups[index + 1];
+    return next ? next.start : this.count;
   }
 }
 
@@ -183,12 +85,18 @@ export class Record {
 function element(tag, className, ...content) {
   const made = document.createElement(tag);
   if (className) made.className = className;
-  for (const part of content) if (part !== null && part !== undefined) made.append(part);
+  for (const part of content)
+    if (part !== null && part !== undefined && part !== "" && part !== false) made.append(part);
   return made;
 }
 
-// What the page knows to show a record: the names, the guide's links, the
-// child windows the run has shown, by handle as a WM_COMMAND's lParam gives it.
+const hex = (value) => `0x${(value >>> 0).toString(16)}`;
+const low = (value) => (value << 16) >> 16;
+const high = (value) => value >> 16;
+
+// How a record is said: each entry in words and names, linked to where the
+// guide explains them. The child windows the run has shown, by handle, name
+// the controls that messages come from and go to.
 export class View {
   constructor(record, names, links, controls) {
     this.record = record;
@@ -209,201 +117,464 @@ export class View {
     return link;
   }
 
-  controlLabel(handle) {
+  // A window by its class and text once the run has shown it; before, by
+  // its class, if the record names it, and its handle.
+  windowLabel(handle, className = "window") {
     const control = this.controls.get(handle);
-    return control ? `the ${control.className} “${control.text}”` : `window ${handle}`;
+    if (!control) return `the ${className} ${hex(handle)}`;
+    return `the ${control.className} “${control.text}”`;
   }
 
-  messageName(node) {
-    return this.names.message(Number(node.words[2]));
+  messageName(entry) {
+    return this.names.message(entry.message);
   }
 
-  // What a message carries, where the page can say it in words.
-  messageDetail(node) {
-    const name = this.messageName(node);
-    const wParam = Number(node.words[3]);
-    const lParam = Number(node.words[4]);
-    if (name === "WM_COMMAND") {
-      const control = this.controls.get(lParam);
-      const notification = control
-        ? this.names.name("notification", wParam >>> 16, control.className)
-        : null;
-      return `${notification || `notification ${wParam >>> 16}`} from ${this.controlLabel(lParam)}`;
+  // What a message carries, in words where the page can say them: a handle
+  // in hexadecimal, a point as its x and y.
+  messageDetail(entry) {
+    const name = this.messageName(entry);
+    const { wParam, lParam } = entry;
+    switch (name) {
+      case "WM_COMMAND": {
+        if (lParam === 0) return `identifier ${wParam & 0xffff} from a menu or an accelerator`;
+        const control = this.controls.get(lParam >>> 0);
+        const notification =
+          (control && this.names.name("notification", wParam >>> 16, control.className)) ||
+          `notification ${wParam >>> 16}`;
+        return `${notification} from ${this.windowLabel(lParam >>> 0)}`;
+      }
+      case "WM_SYSCOMMAND":
+        return this.names.name("systemCommand", wParam & 0xfff0) || `${wParam}`;
+      case "WM_LBUTTONDOWN":
+      case "WM_LBUTTONUP":
+        return `at (${low(lParam)}, ${high(lParam)})${wParam ? `, wParam ${wParam}` : ""}`;
+      case "WM_KEYDOWN":
+      case "WM_KEYUP":
+        return `${this.names.name("virtualKey", wParam) || `key ${wParam}`}, lParam ${hex(lParam)}`;
+      case "WM_CHAR":
+        return `character ${JSON.stringify(String.fromCharCode(wParam))}`;
+      case "WM_ERASEBKGND":
+        return `device context ${hex(wParam)}`;
+      case "WM_SIZE":
+        return `${low(lParam)} × ${high(lParam)}, wParam ${wParam}`;
+      default:
+        return wParam === 0 && lParam === 0 ? "" : `wParam ${wParam}, lParam ${lParam}`;
     }
-    if (name === "WM_SYSCOMMAND")
-      return this.names.name("systemCommand", wParam & 0xfff0) || `${wParam}`;
-    return wParam === 0 && lParam === 0 ? "" : `wParam ${wParam}, lParam ${lParam}`;
   }
 
-  // The call a message arrived inside, in words.
-  where(node) {
-    const parent = this.record.parentOf(node);
-    if (!parent || parent.kind !== "call") return "";
-    if (parent.words[0] === "DispatchMessageA")
-      return parent.words[1] === node.words[2]
-        ? "from the queue"
-        : `sent during the dispatch of ${this.names.message(Number(parent.words[1]))}`;
-    return `sent inside ${parent.words[0]}`;
+  // Who handles a message: the program's window procedure, or a control, whose
+  // procedure is the system's.
+  handler(entry) {
+    return entry.programProcedure
+      ? "the window procedure"
+      : this.windowLabel(entry.window, entry.className);
   }
 
-  callDetail(node) {
-    const [name, ...rest] = node.words;
-    const first = Number(rest[0]);
-    if (name === "DispatchMessageA" || name === "DefWindowProcA")
-      return [" ", this.name(this.names.message(first))];
-    if (name === "ShowWindow")
-      return [" ", this.name(this.names.name("showCommand", first) || rest[0])];
-    if (name === "ExitProcess")
-      return [` ${rest[0]} (0x${first.toString(16).toUpperCase().padStart(8, "0")})`];
-    return rest.length ? [" ", element("span", "detail", rest.join(" "))] : [];
+  // Whose procedure gets a message: the program's says nothing more; the
+  // system's own, a control's, is named.
+  target(entry) {
+    return entry.programProcedure ? "" : ` to ${this.windowLabel(entry.window, entry.className)}`;
   }
 
-  result(node) {
-    if (node.result === undefined) return null;
-    return element("span", "result", ` returns ${node.result}`);
+  // Where a message came from, from what it happens inside.
+  where(entry) {
+    const parent = this.record.parentOf(entry);
+    if (!parent) return "";
+    if (parent.kind === "message")
+      return `sent by ${this.handler(parent)} as it handles ${this.messageName(parent)}`;
+    if (parent.name === "DispatchMessageA" && parent.message === entry.message)
+      return "from the queue";
+    if (parent.name === "GetMessageA") return "sent by another program while this one waits";
+    return `sent inside ${parent.name}`;
   }
 
-  // A message's line: its name, what it carries, where it came from, and
-  // what else the view adds (the result, with the calls).
-  messageEntry(node, ...more) {
-    const detail = this.messageDetail(node);
-    const where = this.where(node);
-    return element(
-      "div",
-      "entry",
-      this.name(this.messageName(node)),
-      detail && element("span", "detail", ` ${detail}`),
-      where && element("span", "where", ` (${where})`),
-      ...more,
-    );
+  callDetail(entry) {
+    switch (entry.name) {
+      case "DispatchMessageA":
+      case "DefWindowProcA":
+        return [" ", this.name(this.messageName(entry)), this.target(entry)];
+      case "ShowWindow":
+        return [
+          " ",
+          this.name(this.names.name("showCommand", entry.argument) || `${entry.argument}`),
+        ];
+      case "ExitProcess":
+        return entry.argument > 255
+          ? [` ${entry.argument} (${hex(entry.argument)})`]
+          : [` ${entry.argument}`];
+      case "MessageBoxA":
+        // The text's carriage return, as C writes it.
+        return [
+          element("span", "detail", ` ${entry.argument} ${entry.details.replace(/\r/g, "\\r")}`),
+        ];
+    }
+    const argument = entry.argument === null ? "" : `${entry.argument}`;
+    const detail = [entry.className, argument, entry.details].filter(Boolean).join(" ");
+    return detail ? [" ", element("span", "detail", detail)] : [];
   }
 
-  // ---- Calls too: every entry.
+  resultText(returned) {
+    return returned.handle ? hex(returned.result) : `${returned.result}`;
+  }
 
-  callItem(node) {
-    const item = element("li", node.kind);
-    if (node.kind === "message") {
-      item.append(this.messageEntry(node, this.result(node)));
-    } else if (node.kind === "fails") {
-      item.append(element("div", "entry fails", "(fails): here is the failure you chose"));
-    } else if (node.kind === "storage" || node.kind === "stray") {
-      item.append(element("div", "entry", node.text));
-    } else {
-      item.append(
-        element(
+  // An entry's return, when it came before end.
+  result(entry, end) {
+    const returned = entry.returned;
+    if (!returned || returned.number >= end) return null;
+    return element("span", "result", ` returns ${this.resultText(returned)}`);
+  }
+
+  failureText(entry, alone) {
+    if (!alone) return "(fails): here is the failure you chose";
+    return entry.name === "storage"
+      ? "the program asks for storage and gets none: here is the failure you chose"
+      : `${entry.name} fails: here is the failure you chose`;
+  }
+
+  // An entry's line. Alone, in "Messages only", a failure says what fails.
+  line(entry, end, alone) {
+    switch (entry.kind) {
+      case "message": {
+        const detail = this.messageDetail(entry);
+        const where = this.where(entry);
+        return element(
           "div",
           "entry",
-          element("span", `library ${node.library || ""}`, node.library || ""),
-          this.name(node.words[0]),
-          ...this.callDetail(node),
-          this.result(node),
-        ),
-      );
+          this.name(this.messageName(entry)),
+          this.target(entry),
+          detail && element("span", "detail", ` ${detail}`),
+          where && element("span", "where", ` (${where})`),
+          alone ? null : this.result(entry, end),
+        );
+      }
+      case "failure":
+        return element("div", "entry fails", this.failureText(entry, alone));
+      case "storage":
+        return element("div", "entry", `storage ${entry.block}`);
+      case "release":
+        return element("div", "entry", `release storage ${entry.block}`);
+      case "return": {
+        const library = this.record.entries[entry.closes]?.library;
+        return element(
+          "div",
+          "entry",
+          library && element("span", `library ${library}`, library),
+          library && " ",
+          this.name(entry.name),
+          element("span", "result", ` returns ${this.resultText(entry)}`),
+        );
+      }
+      default:
+        return element(
+          "div",
+          "entry",
+          element("span", `library ${entry.library || ""}`, entry.library || ""),
+          " ",
+          this.name(entry.name),
+          ...this.callDetail(entry),
+          this.result(entry, end),
+        );
     }
-    const inside = node.children.filter((child) => this.shown(child));
+  }
+
+  // An entry as plain words, for the reader stepping through a run.
+  describe(entry) {
+    return this.line(entry, this.record.count, entry.kind === "failure").textContent;
+  }
+
+  // What an entry happens inside, in words: the calls and the procedures
+  // handling messages, outermost first; those before the entry numbered
+  // start only.
+  chain(entry, start = Infinity) {
+    return this.record
+      .ancestors(entry)
+      .filter((each) => each.number < start)
+      .map((each) =>
+        each.kind === "message"
+          ? `${this.handler(each)} handling ${this.messageName(each)}`
+          : each.name,
+      );
+  }
+
+  // An entry's item, which names the entry and what it happens inside by
+  // their numbers (and a return the entry it closes, a call the return the
+  // line shows), so that a reader's tools and the page's test can hold the
+  // layout to the record.
+  item(entry, end, alone, inside) {
+    const item = element("li", entry.kind, this.line(entry, end, alone));
+    item.dataset.number = entry.number;
+    item.dataset.parent = entry.parent;
+    if (entry.kind === "return") item.dataset.closes = entry.closes;
+    else if (!alone && entry.returned && entry.returned.number < end)
+      item.dataset.returned = entry.returned.number;
     if (inside.length) {
       const list = element("ul");
-      for (const child of inside) list.append(this.callItem(child));
+      for (const child of inside) list.append(child);
       item.append(list);
     }
     return item;
   }
 
-  // ---- Messages only: the messages the program's window procedure gets,
-  // and those the queue hands to a control, whose own procedure is the
-  // system's; each inside the message during whose handling it came.
+  // ---- Calls too: every entry, each inside what it happens inside.
 
-  // The dispatch of a message to a control: its own procedure is the system's,
-  // and records nothing.
-  isControlDispatch(node) {
-    return (
-      node.kind === "call" &&
-      node.words[0] === "DispatchMessageA" &&
-      !node.children.some((child) => child.kind === "message" && child.words[2] === node.words[1])
-    );
+  callItem(entry, end) {
+    const inside = [];
+    for (const child of entry.children) {
+      if (child.number >= end) break;
+      inside.push(this.callItem(child, end));
+    }
+    return this.item(entry, end, false, inside);
   }
 
-  messagesWithin(node) {
+  // ---- Messages only: each message inside the message during whose handling
+  // it came; and the chosen failure, which is never left out.
+
+  shownAlone(entry) {
+    return entry.kind === "message" || entry.kind === "failure";
+  }
+
+  messageItems(entry, start, end) {
     const found = [];
-    for (const child of node.children.filter((each) => this.shown(each))) {
-      if (child.kind === "message" || this.isControlDispatch(child)) found.push(child);
-      else if (child.kind === "call") found.push(...this.messagesWithin(child));
+    for (const child of entry.children) {
+      if (child.number >= end) break;
+      if (this.shownAlone(child)) found.push(this.messageItem(child, start, end));
+      else found.push(...this.messageItems(child, start, end));
     }
     return found;
   }
 
-  messageItem(node, group) {
-    const item = element("li", "message");
-    if (node.kind === "message") {
-      item.append(this.messageEntry(node));
-    } else {
-      // The record does not say which control; the page knows the one the
-      // reader clicked, and a window with one control.
-      const only = this.controls.size === 1 ? [...this.controls.values()][0] : null;
-      const target = group.target
-        ? `the ${group.target}`
-        : only
-          ? `the ${only.className} “${only.text}”`
-          : "a control";
-      item.append(
-        element(
-          "div",
-          "entry",
-          this.name(this.names.message(Number(node.words[1]))),
-          element("span", "where", ` (from the queue, to ${target})`),
-        ),
-      );
-    }
-    const inside = this.messagesWithin(node);
-    if (inside.length) {
-      const list = element("ul");
-      for (const child of inside) list.append(this.messageItem(child, group));
-      item.append(list);
-    }
-    return item;
+  messageItem(entry, start, end) {
+    return this.item(entry, end, true, this.messageItems(entry, start, end));
   }
 
-  // ---- A group.
-
-  context(node) {
-    const chain = this.record.ancestors(node);
-    if (!chain.length) return null;
-    const names = chain.map((each) =>
-      each.kind === "message" ? this.messageName(each) : each.words[0],
-    );
-    return element("li", "context", `inside ${names.join(" › ")}:`);
+  // The nearest ancestor that "Messages only" shows, or null.
+  shownAncestor(entry) {
+    for (let parent = this.record.parentOf(entry); parent; parent = this.record.parentOf(parent))
+      if (this.shownAlone(parent)) return parent;
+    return null;
   }
 
-  // Whether a node belongs to the group being shown: what came later shows
-  // in its own group.
-  shown(node) {
-    return node.index >= this.range.start && node.index < this.range.end;
-  }
+  // ---- A group: the entries from its start to the next group's, those
+  // whose call or message began earlier under a line that says what they
+  // happen inside, and the returns of earlier calls.
 
-  group(group, view) {
-    this.range = { start: group.start, end: this.record.groupEnd(group) };
+  group(index, view) {
+    const start = this.record.groups[index].start;
+    const end = this.record.groupEnd(index);
     const list = element("ul", "tree");
-    for (const { node, returnOnly } of this.record.groupNodes(group)) {
-      if (returnOnly) {
-        if (view === "calls")
-          list.append(
-            element(
-              "li",
-              "call",
-              element("div", "entry", this.name(node.words[0]), this.result(node)),
-            ),
-          );
-        continue;
-      }
+    // The calls and messages of earlier groups an entry happens inside, said
+    // once for the entries that follow inside the same.
+    let context = "";
+    const withContext = (entry) => {
+      const chain = this.chain(entry, start).join(" › ");
+      if (chain && chain !== context) list.append(element("li", "context", `inside ${chain}:`));
+      context = chain;
+    };
+    for (let number = start; number < end; ++number) {
+      const entry = this.record.entries[number];
       if (view === "calls") {
-        list.append(...[this.context(node), this.callItem(node)].filter(Boolean));
+        if (entry.kind === "return") {
+          if (entry.closes >= start) continue;
+          withContext(entry);
+          list.append(this.item(entry, end, false, []));
+        } else if (entry.parent < start) {
+          withContext(entry);
+          list.append(this.callItem(entry, end));
+        }
         continue;
       }
-      const isMessage = node.kind === "message" || this.isControlDispatch(node);
-      const messages = isMessage ? [node] : this.messagesWithin(node);
-      if (messages.length) list.append(...[this.context(node)].filter(Boolean));
-      for (const message of messages) list.append(this.messageItem(message, group));
+      if (!this.shownAlone(entry)) continue;
+      const shown = this.shownAncestor(entry);
+      if (shown && shown.number >= start) continue;
+      withContext(entry);
+      list.append(this.messageItem(entry, start, end));
     }
     return list;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The list of groups on the page.
+
+// Keeps the list of groups on screen for the run shown: each group is drawn
+// once it comes, and again while it grows; on a change of view the groups in
+// sight are drawn at once, with the reader's place kept, and the others as
+// they come into sight. The list follows the newest group only while the
+// reader has not scrolled away from its end.
+export class RecordList {
+  constructor(list) {
+    this.list = list;
+    this.record = null;
+    this.view = null;
+    this.shown = "messages";
+    this.following = true;
+    this.scrolling = false;
+    this.settledTop = 0;
+    this.next = null;
+    this.observer = new IntersectionObserver(
+      (seen) => {
+        for (const each of seen) if (each.isIntersecting) this.refresh(each.target);
+      },
+      { root: list, rootMargin: "100% 0px" },
+    );
+    list.addEventListener("scroll", () => {
+      if (Math.abs(list.scrollTop - this.settledTop) > 1) this.following = this.atEnd();
+    });
+    // A copy takes the words of every group the selection holds, in the view
+    // shown: the groups not yet drawn again are drawn first.
+    list.addEventListener("copy", () => {
+      const selection = document.getSelection();
+      if (!selection.rangeCount) return;
+      const range = selection.getRangeAt(0);
+      for (const item of list.children)
+        if (
+          item.drawn !== this.shown &&
+          selection.containsNode(item, true) &&
+          !item.contains(range.startContainer) &&
+          !item.contains(range.endContainer)
+        )
+          this.draw(item);
+    });
+  }
+
+  atEnd() {
+    return this.list.scrollTop + this.list.clientHeight >= this.list.scrollHeight - 4;
+  }
+
+  settle(top) {
+    this.list.scrollTop = top;
+    this.settledTop = this.list.scrollTop;
+  }
+
+  // A new run: its record and how it is said.
+  begin(record, view) {
+    this.record = record;
+    this.view = view;
+    this.following = true;
+    this.next = null;
+    this.observer.disconnect();
+    this.list.replaceChildren();
+  }
+
+  draw(item) {
+    const index = Number(item.dataset.group);
+    const group = this.record.groups[index];
+    const heading = element("h3", null, group.title);
+    item.replaceChildren(heading, this.view.group(index, this.shown));
+    item.dataset.start = group.start;
+    item.dataset.end = this.record.groupEnd(index);
+    if (group.note) item.append(element("p", "note", group.note));
+    item.drawn = this.shown;
+    if (this.next !== null) {
+      const next = item.querySelector(`li[data-number="${this.next}"]`);
+      if (next) {
+        next.classList.add("next");
+        next.setAttribute("aria-current", "step");
+      }
+    }
+  }
+
+  refresh(item) {
+    if (item.drawn !== this.shown) this.draw(item);
+  }
+
+  // Draws the groups that came since the last time, and the newest again,
+  // which may have grown; new groups are marked so, and no other.
+  update() {
+    const groups = this.record.groups;
+    const items = this.list.children;
+    const from = Math.max(items.length - 1, 0);
+    for (let index = from; index < groups.length; ++index) {
+      let item = items[index];
+      if (!item) {
+        item = element("li", "group new");
+        item.dataset.group = index;
+        this.list.append(item);
+        this.observer.observe(item);
+        item.addEventListener("animationend", () => item.classList.remove("new"), { once: true });
+      }
+      this.draw(item);
+    }
+    // Once for the frame, however many updates came before it.
+    if (this.following && !this.scrolling) {
+      this.scrolling = true;
+      requestAnimationFrame(() => {
+        this.scrolling = false;
+        if (this.following) this.settle(this.list.scrollHeight);
+      });
+    }
+  }
+
+  // The entry the program stands before, marked where it is drawn; null when
+  // it stands before none.
+  markNext(number) {
+    for (const old of this.list.querySelectorAll("li.next")) {
+      old.classList.remove("next");
+      old.removeAttribute("aria-current");
+    }
+    this.next = number;
+    if (number === null) return;
+    const next = this.list.querySelector(`li[data-number="${number}"]`);
+    if (!next) return;
+    next.classList.add("next");
+    next.setAttribute("aria-current", "step");
+    if (this.following) next.querySelector(".entry").scrollIntoView({ block: "nearest" });
+  }
+
+  // The entry line at the top of the list's view, if any, and how far below
+  // the top it lies.
+  place() {
+    const top = this.list.getBoundingClientRect().top;
+    for (const item of this.itemsInSight()) {
+      for (const line of item.querySelectorAll("li[data-number] > .entry")) {
+        const box = line.getBoundingClientRect();
+        if (box.bottom > top)
+          return { item, number: Number(line.parentElement.dataset.number), offset: box.top - top };
+      }
+      const box = item.getBoundingClientRect();
+      if (box.bottom > top) return { item, number: null, offset: box.top - top };
+    }
+    return null;
+  }
+
+  // The groups in sight, found by halving: they lie in order.
+  itemsInSight() {
+    const items = this.list.children;
+    const view = this.list.getBoundingClientRect();
+    let low = 0;
+    let high = items.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (items[middle].getBoundingClientRect().bottom <= view.top) low = middle + 1;
+      else high = middle;
+    }
+    const seen = [];
+    for (let index = low; index < items.length; ++index) {
+      if (items[index].getBoundingClientRect().top >= view.bottom) break;
+      seen.push(items[index]);
+    }
+    return seen;
+  }
+
+  // Shows the other view: the groups in sight are drawn again at once, and
+  // the entry at the top stays where it was, or the nearest one before it
+  // that this view shows.
+  setView(shown) {
+    if (shown === this.shown) return;
+    const place = this.place();
+    this.shown = shown;
+    if (!this.record) return;
+    for (const item of this.itemsInSight()) this.draw(item);
+    if (!place) return;
+    let anchor = place.item;
+    if (place.number !== null) {
+      for (const line of place.item.querySelectorAll("li[data-number] > .entry"))
+        if (Number(line.parentElement.dataset.number) <= place.number) anchor = line;
+    }
+    const top = this.list.getBoundingClientRect().top;
+    this.settle(this.list.scrollTop + anchor.getBoundingClientRect().top - top - place.offset);
+    // What came into sight now that the place moved.
+    for (const item of this.itemsInSight()) this.refresh(item);
+    this.following = this.atEnd();
   }
 }

@@ -22,6 +22,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { loadavg } from "node:os";
 import { chromium } from "playwright-core";
+import { recordCases } from "./record_cases.mjs";
 
 const [address, expectedTool, executablePath, guidePath] = process.argv.slice(2);
 const TIMEOUT_MS = 15000;
@@ -335,6 +336,8 @@ try {
     code === `${fatal.conditionCode}`,
     `after OK, the program ends with exit code ${fatal.conditionCode}: ${code}`,
   );
+
+  await recordCases(page, { check, holdCanvas, expected });
 
   // The module answered with a 404 says so, and starts once it is there;
   // served as another type than application/wasm, it runs all the same.

@@ -63,6 +63,7 @@ struct Injected {
   standin::SetScript(std::move(steps));
   char commandLine[] = "";
   const int result = WinMain(standin::ModuleInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+  standin::StopRecording();
   if (afterwards) afterwards(result);
   std::exit(result);
 }
@@ -111,25 +112,34 @@ void RequireShows(const ClientPixels& expected, const std::string& what) {
       }
 }
 
-std::ptrdiff_t CountOf(const std::string& call) {
-  return std::count(standin::Calls().begin(), standin::Calls().end(), call);
+// The record, an entry a line (Entry::Text in platform/driver.h).
+std::vector<std::string> RecordText() {
+  std::vector<std::string> lines;
+  for (const standin::Entry& entry : standin::Record())
+    lines.push_back(entry.Text());
+  return lines;
 }
 
-// Where call comes in the record, at or after from; the record's size if
+std::ptrdiff_t CountOf(const std::string& entry) {
+  const std::vector<std::string> lines = RecordText();
+  return std::count(lines.begin(), lines.end(), entry);
+}
+
+// Where entry comes in the record, at or after from; the record's size if
 // it is not there.
-std::size_t Find(const std::string& call, std::size_t from = 0) {
-  const auto& calls = standin::Calls();
+std::size_t Find(const std::string& entry, std::size_t from = 0) {
+  const std::vector<std::string> lines = RecordText();
   return static_cast<std::size_t>(
-      std::find(calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())),
-                calls.end(), call) -
-      calls.begin());
+      std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                lines.end(), entry) -
+      lines.begin());
 }
 
 void RequireInOrder(const std::vector<std::string>& expected) {
   std::size_t at = 0;
-  for (const std::string& call : expected) {
-    at = Find(call, at);
-    Require(at < standin::Calls().size(), "\"" + call + "\" in its place");
+  for (const std::string& entry : expected) {
+    at = Find(entry, at);
+    Require(at < standin::Record().size(), "\"" + entry + "\" in its place");
     ++at;
   }
 }
@@ -158,7 +168,7 @@ std::optional<PlainRun> RecordPlainRun() {
   const std::optional<standin::ChildRun> child = standin::RunInOwnProcess([](int out) {
     RunProgram({ClickButton, [out] {
                   std::string text = std::to_string(standin::LiveObjects()) + "\n";
-                  for (const std::string& entry : standin::Calls())
+                  for (const std::string& entry : RecordText())
                     text += entry + "\n";
                   standin::WriteAll(out, text);
                   ::close(out);
@@ -204,30 +214,29 @@ int CallInStretch(const std::vector<std::string>& record, const std::string& nam
 }
 
 TEST(ProgramDeathTest, FirstPaintShowsPictureCopyGreyAndButton) {
-  EXPECT_EXIT(RunProgram({[] {
-                Require(standin::IsShown(standin::MainWindow()), "the window is shown");
-                RequireShows(ExpectedWindow(false), "first paint");
-                const RECT button = ButtonShown();
-                const RECT expected = ButtonRect(ReadInk().height);
-                Require(button.left == expected.left && button.top == expected.top &&
-                            button.right == expected.right && button.bottom == expected.bottom,
-                        "the button at " + RectText(expected) + ", not " + RectText(button));
-                // A class the stand-in does not know makes no window, and no
-                // pixel would show that the control is missing.
-                const std::ptrdiff_t asked = std::count_if(
-                    standin::Calls().begin(), standin::Calls().end(), [](const std::string& entry) {
-                      return entry.rfind("CreateWindowExA ", 0) == 0 &&
-                             entry.rfind("CreateWindowExA returns ", 0) != 0 &&
-                             entry != "CreateWindowExA MinimalApp";
-                    });
-                const auto made =
-                    static_cast<std::ptrdiff_t>(standin::Children(standin::MainWindow()).size());
-                Require(made == asked,
-                        "the program asked for " + std::to_string(asked) +
-                            " child window(s) and has " + std::to_string(made) +
-                            ": does the stand-in know each class (platform/user.cpp)?");
-              }}),
-              testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      RunProgram({[] {
+        Require(standin::IsShown(standin::MainWindow()), "the window is shown");
+        RequireShows(ExpectedWindow(false), "first paint");
+        const RECT button = ButtonShown();
+        const RECT expected = ButtonRect(ReadInk().height);
+        Require(button.left == expected.left && button.top == expected.top &&
+                    button.right == expected.right && button.bottom == expected.bottom,
+                "the button at " + RectText(expected) + ", not " + RectText(button));
+        // A class the stand-in does not know makes no window, and no
+        // pixel would show that the control is missing.
+        const std::ptrdiff_t asked = std::count_if(
+            standin::Record().begin(), standin::Record().end(), [](const standin::Entry& entry) {
+              return entry.kind == standin::Entry::Kind::kCall && entry.name == "CreateWindowExA" &&
+                     entry.className != "MinimalApp";
+            });
+        const auto made =
+            static_cast<std::ptrdiff_t>(standin::Children(standin::MainWindow()).size());
+        Require(made == asked, "the program asked for " + std::to_string(asked) +
+                                   " child window(s) and has " + std::to_string(made) +
+                                   ": does the stand-in know each class (platform/user.cpp)?");
+      }}),
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramDeathTest, ClickEmbossesAndSecondClickChangesNothing) {
@@ -270,7 +279,7 @@ TEST(ProgramDeathTest, ACommandFromNoControlIsConsumedWithoutDefaultHandling) {
           {[] {
              HWND hwnd = standin::MainWindow();
              const WORD none = NoControlsIdentifier(standin::Children(hwnd));
-             standin::ClearCalls();
+             standin::ClearRecord();
              const LRESULT result = MainWndProc(hwnd, WM_COMMAND, none, 0);
              Require(result == 0, "a WM_COMMAND from no control returns 0");
              Require(CountOf("DefWindowProcA " + std::to_string(WM_COMMAND)) == 0,
@@ -320,7 +329,7 @@ TEST(ProgramDeathTest, CreationBuildsCanvasButtonPlanesThenCaptures) {
 
 TEST(ProgramDeathTest, CloseReleasesPlanesRedGreenBlueThenQuitsWithExitCodeZero) {
   EXPECT_EXIT(
-      RunProgram(Failure::kNone, {standin::ClearCalls, standin::CloseMainWindow},
+      RunProgram(Failure::kNone, {standin::ClearRecord, standin::CloseMainWindow},
                  [](int result) {
                    Require(result == 0, "WinMain returns 0");
                    RequireInOrder({"DispatchMessageA " + std::to_string(WM_SYSCOMMAND),
@@ -393,7 +402,7 @@ TEST(ProgramDeathTest, WithoutPictureCanvasIsGreyAndClickOnlyRepaints) {
   EXPECT_EXIT(RunProgram(Failure::kMissingPicture,
                          {[] { RequireShows(ExpectedWindow(false, false), "no picture"); },
                           [] {
-                            standin::ClearCalls();
+                            standin::ClearRecord();
                             ClickButton();
                           },
                           [] {
@@ -410,7 +419,7 @@ TEST(ProgramDeathTest, RegistrationFailureShowsMessageAndCreatesNoWindow) {
                            Require(CountOf(STOP_BOX + "Error: Error - can't register window "
                                                       "class...\rProgram terminated") == 1,
                                    "the registration message box, with one carriage return");
-                           Require(Find("CreateWindowExA MinimalApp") == standin::Calls().size(),
+                           Require(Find("CreateWindowExA MinimalApp") == standin::Record().size(),
                                    "no window is created");
                          }),
               testing::ExitedWithCode(1), "MessageBoxA");
@@ -427,15 +436,15 @@ TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
             Require(
                 CountOf("ExitProcess " + std::to_string(INSUFFICIENT_MEMORY.conditionCode)) == 1,
                 "ExitProcess with INSUFFICIENT_MEMORY's condition code");
-            Require(Find(SHOWN) == standin::Calls().size(), "the window is never shown");
+            Require(Find(SHOWN) == standin::Record().size(), "the window is never shown");
             Require(!standin::IsShown(standin::MainWindow()), "the window stays hidden");
-            const auto box =
-                std::find_if(standin::Calls().begin(), standin::Calls().end(),
-                             [](const std::string& call) { return call.rfind(STOP_BOX, 0) == 0; });
-            Require(box != standin::Calls().end() &&
-                        *box == STOP_BOX + "Run-time error: Error " +
-                                    std::to_string(INSUFFICIENT_MEMORY.number) + ": " +
-                                    INSUFFICIENT_MEMORY.text,
+            const std::vector<std::string> lines = RecordText();
+            const auto box = std::find_if(lines.begin(), lines.end(), [](const std::string& entry) {
+              return entry.rfind(STOP_BOX, 0) == 0;
+            });
+            Require(box != lines.end() && *box == STOP_BOX + "Run-time error: Error " +
+                                                      std::to_string(INSUFFICIENT_MEMORY.number) +
+                                                      ": " + INSUFFICIENT_MEMORY.text,
                     "the report shows INSUFFICIENT_MEMORY's number and text with a stop icon");
           });
           RunProgram({Failure::kStorage, plane}, {});
@@ -451,7 +460,7 @@ TEST(ProgramDeathTest, PlaneStorageFailureIsFatalBeforeTheWindowIsShown) {
 // to be had it still embosses.
 TEST(ProgramDeathTest, AClickNeedsNoStorage) {
   EXPECT_EXIT(RunProgram({[] {
-                            standin::ClearCalls();
+                            standin::ClearRecord();
                             standin::InjectFailure(Failure::kStorage);
                           },
                           ClickButton,
@@ -522,14 +531,19 @@ TEST(ProgramDeathTest, FailedBlockCopiesLeaveTheSamePixels) {
 // and a command after it: the command finds no planes, and changes nothing.
 TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
   EXPECT_EXIT(RunProgram({[] {
-                HWND hwnd = standin::MainWindow();
-                DefWindowProcA(hwnd, WM_CLOSE, 0, 0);
+                standin::SendFromOutside(WM_DESTROY, 0, 0);
                 Require(!appState.redPlane.allocated, "the planes are released");
-                standin::ClearCalls();
+                Require(standin::IsShown(standin::MainWindow()), "the window is still there");
+                standin::ClearRecord();
                 const LRESULT result =
-                    MainWndProc(hwnd, WM_COMMAND, MAKEWPARAM(BUTTON_ID_EMBOSS, BN_CLICKED), 0);
+                    standin::SendFromOutside(WM_COMMAND, MAKEWPARAM(BUTTON_ID_EMBOSS, BN_CLICKED),
+                                             reinterpret_cast<LPARAM>(appState.hwndButton));
                 Require(result == 0, "the command returns 0");
-                Require(standin::Calls().empty(), "no platform call is made");
+                Require(std::none_of(standin::Record().begin(), standin::Record().end(),
+                                     [](const standin::Entry& entry) {
+                                       return entry.kind == standin::Entry::Kind::kCall;
+                                     }),
+                        "no platform call is made");
                 const Picture picture = ReadInk();
                 const RECT client = MainWindowClientRect();
                 MemorySurface canvas = ExpectedCanvas(picture.pixels, picture.width, picture.height,
@@ -543,17 +557,22 @@ TEST(ProgramDeathTest, CommandAfterThePlanesAreReleasedChangesNothing) {
               testing::ExitedWithCode(0), "");
 }
 
-// Another program may send WM_DESTROY to the window again, before the quit
-// message ends the loop; releasing the planes twice would be fatal.
+// Another program may send WM_DESTROY to the window, and the user close it
+// before the quit message ends the loop: the window's own WM_DESTROY then
+// comes second, and releasing the planes twice would be fatal.
 TEST(ProgramDeathTest, ASecondDestroyReleasesNothingAndTheRunEndsWithZero) {
-  EXPECT_EXIT(RunProgram({[] {
-                HWND hwnd = standin::MainWindow();
-                DefWindowProcA(hwnd, WM_CLOSE, 0, 0);
-                Require(!appState.redPlane.allocated, "the planes are released");
-                Require(MainWndProc(hwnd, WM_DESTROY, 0, 0) == 0,
-                        "the second WM_DESTROY returns 0");
-              }}),
-              testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      RunProgram(Failure::kNone, {[] {
+                   Require(standin::SendFromOutside(WM_DESTROY, 0, 0) == 0,
+                           "the first WM_DESTROY returns 0");
+                   Require(!appState.redPlane.allocated, "the planes are released");
+                   standin::CloseMainWindow();
+                 }},
+                 [](int) {
+                   Require(CountOf("MinimalApp gets " + std::to_string(WM_DESTROY) + " 0 0") == 2,
+                           "the window procedure gets WM_DESTROY twice");
+                 }),
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramDeathTest, GetMessageFailureEndsWinMainWithoutLooping) {
@@ -590,15 +609,13 @@ TEST(ProgramDeathTest, AThousandClicksLeaveTheWindowAsOneDoes) {
   // The blocks the clicks have taken and not given back, by number.
   static std::set<int> kept;
   const Step tally = [] {
-    const std::string taken = "storage ";
-    const std::string released = "release storage ";
-    for (const std::string& entry : standin::Calls()) {
-      if (entry.rfind(taken, 0) == 0) kept.insert(std::stoi(entry.substr(taken.size())));
-      if (entry.rfind(released, 0) == 0) kept.erase(std::stoi(entry.substr(released.size())));
+    for (const standin::Entry& entry : standin::Record()) {
+      if (entry.kind == standin::Entry::Kind::kStorage) kept.insert(entry.block);
+      if (entry.kind == standin::Entry::Kind::kRelease) kept.erase(entry.block);
     }
-    standin::ClearCalls();
+    standin::ClearRecord();
   };
-  std::vector<Step> steps{standin::ClearCalls, ClickButton, [tally] {
+  std::vector<Step> steps{standin::ClearRecord, ClickButton, [tally] {
                             tally();
                             afterFirst.shown = standin::ReadClientPixels(standin::MainWindow());
                             afterFirst.objects = standin::LiveObjects();

@@ -1,0 +1,372 @@
+// The browser test's cases for the page's record (web/record.js) and for
+// stepping through a run (web/step.js). Each starts a fresh run of the
+// program. The page lays out the tree the module hands it: each entry's line
+// names the entry's number and the number of the call or message it happens
+// inside, as the stand-in recorded them, and the cases hold the layout to
+// them. What they measure they print, and hold to no limit.
+//
+//   await recordCases(page, { check, holdCanvas, expected, timeout });
+
+const TIMEOUT_MS = 15000;
+
+// A fresh run with the failure of this key, or none, up to its first wait.
+async function startRun(page, failure = null) {
+  const value = failure
+    ? await page.$eval(`#failure option[data-failure="${failure}"]`, (option) => option.value)
+    : "";
+  await page.selectOption("#failure", value);
+  await page.click("#restart");
+  await page.waitForFunction(
+    () =>
+      ["waiting", "ended", "message-box"].includes(document.body.dataset.state) &&
+      document.querySelectorAll("#groups > .group").length === 1,
+    null,
+    { timeout: TIMEOUT_MS },
+  );
+}
+
+function waitForGroups(page, count, state = "waiting") {
+  return page.waitForFunction(
+    ([wanted, groups]) =>
+      document.body.dataset.state === wanted &&
+      document.querySelectorAll("#groups > .group").length === groups,
+    [state, count],
+    { timeout: TIMEOUT_MS },
+  );
+}
+
+// Whether the page comes to the state with the groups within a while.
+async function comesTo(page, state, groups) {
+  try {
+    await waitForGroups(page, groups, state);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function showView(page, view) {
+  await page.check(`input[name="view"][value="${view}"]`);
+}
+
+// How the page laid out a group, against the numbers of the entries: which
+// entries show where, and what is wrong with it, if anything. Every entry of
+// the group shows once, as a line or as the return its call's line shows; an
+// entry shows inside the line of the entry it happens inside, or, when that
+// began in an earlier group, at the top; a line of its own is the return of
+// a call of an earlier group only.
+function layoutFaults(page, groupIndex) {
+  return page.$eval(
+    `#groups > .group:nth-child(${groupIndex + 1})`,
+    (group) => {
+      const start = Number(group.dataset.start);
+      const end = Number(group.dataset.end);
+      const faults = [];
+      const seen = new Map();
+      const see = (number, how) => {
+        if (seen.has(number))
+          faults.push(`entry ${number} shows twice (${seen.get(number)}, ${how})`);
+        seen.set(number, how);
+      };
+      for (const line of group.querySelectorAll("li[data-number]")) {
+        const number = Number(line.dataset.number);
+        const parent = Number(line.dataset.parent);
+        const words = line.querySelector(".entry").textContent;
+        see(number, words);
+        if (line.dataset.returned !== undefined)
+          see(Number(line.dataset.returned), `${words}'s return`);
+        const outer = line.parentElement.closest("li[data-number]");
+        if (outer && Number(outer.dataset.number) !== parent)
+          faults.push(`"${words}" shows inside entry ${outer.dataset.number}, not ${parent}`);
+        if (!outer && parent >= start)
+          faults.push(`"${words}" shows at the top, not inside entry ${parent}`);
+        if (line.dataset.closes !== undefined && Number(line.dataset.closes) >= start)
+          faults.push(`"${words}" shows on its own, not on its call's line`);
+      }
+      for (let number = start; number < end; ++number)
+        if (!seen.has(number)) faults.push(`entry ${number} does not show`);
+      return { start, end, faults };
+    },
+  );
+}
+
+// The close box in "Calls too": the group of the close holds the stand-in's
+// tree, every DestroyWindow with its return, and no line of its own for a
+// return but GetMessageA's, whose call came in the group before.
+async function closeBoxInCallsToo(page, { check }) {
+  await startRun(page);
+  await showView(page, "calls");
+  await page.click("#close-box");
+  await waitForGroups(page, 2, "ended");
+  const { start, end, faults } = await layoutFaults(page, 1);
+  check(
+    faults.length === 0,
+    `the close's ${end - start} entries show in "Calls too" as the stand-in nests them` +
+      (faults.length ? `: ${faults.join("; ")}` : ""),
+  );
+  const returns = await page.$$eval(
+    "#groups > .group:nth-child(2) li.return .entry",
+    (lines) => lines.map((line) => line.textContent),
+  );
+  check(
+    returns.length === 1 && /GetMessageA returns 1$/.test(returns[0]),
+    `the only return on a line of its own is GetMessageA's: ${JSON.stringify(returns)}`,
+  );
+  const destroys = await page.$$eval("#groups > .group:nth-child(2) li.call", (calls) =>
+    calls
+      .filter((call) => / DestroyWindow/.test(call.querySelector(".entry").textContent))
+      .map((call) => call.querySelector(".entry").textContent),
+  );
+  check(
+    destroys.length === 2 && destroys.every((line) => / returns 1$/.test(line)),
+    "the window's and the button's DestroyWindow each show their return: " +
+      JSON.stringify(destroys),
+  );
+  await showView(page, "messages");
+}
+
+// Stepping through a click in "Messages only", from the keyboard: the run
+// pauses before each message the group shows in the end, in order, and the
+// window shows what it shows then: the copy is embossed only once the paint
+// after the command has run.
+async function stepThroughAClick(page, { check, holdCanvas, expected }) {
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.click("button.child");
+  const paused = [];
+  for (;;) {
+    await page.waitForFunction(
+      () => ["paused", "waiting"].includes(document.body.dataset.state),
+      null,
+      { timeout: TIMEOUT_MS },
+    );
+    if ((await page.evaluate(() => document.body.dataset.state)) === "waiting") break;
+    const next = await page.$eval("li.next", (line) => ({
+      number: Number(line.dataset.number),
+      name: line.querySelector(".name").textContent,
+      focused: document.activeElement.id,
+    }));
+    paused.push(next);
+    if (next.name === "WM_COMMAND" || next.name === "WM_PAINT")
+      await holdCanvas(page, expected.firstPaint, `paused before ${next.name}`);
+    await page.focus("#step");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(
+      (number) =>
+        document.body.dataset.state !== "paused" ||
+        Number(document.querySelector("li.next")?.dataset.number) !== number,
+      next.number,
+      { timeout: TIMEOUT_MS },
+    );
+  }
+  await page.uncheck("#step-mode");
+  const shown = await page.$$eval("#groups > .group:nth-child(2) li.message", (lines) =>
+    lines.map((line) => ({
+      number: Number(line.dataset.number),
+      name: line.querySelector(".name").textContent,
+    })),
+  );
+  check(
+    shown.length > 0 && JSON.stringify(paused.map(({ number, name }) => ({ number, name }))) ===
+      JSON.stringify(shown),
+    `stepping a click pauses before each of its ${shown.length} messages, in order: ` +
+      paused.map((each) => each.name).join(", "),
+  );
+  check(
+    paused.every((each) => each.focused === "step"),
+    "the Step button keeps the focus through the pauses",
+  );
+  await holdCanvas(page, expected.embossed, "stepped to the click's end");
+}
+
+// "Run to the next wait" goes on from a pause to the program's next wait.
+async function runToTheNextWait(page, { check, holdCanvas, expected }) {
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.click("button.child");
+  await page.waitForFunction(() => document.body.dataset.state === "paused", null, {
+    timeout: TIMEOUT_MS,
+  });
+  await page.click("#run-to-wait");
+  check(
+    (await comesTo(page, "waiting", 2)) &&
+      (await page.$$eval("li.next", (lines) => lines.length)) === 0 &&
+      (await page.$eval("#next", (panel) => panel.hidden)),
+    "run to the next wait: the program waits, and nothing is marked as next",
+  );
+  await page.uncheck("#step-mode");
+  await holdCanvas(page, expected.embossed, "run to the wait after a click");
+}
+
+// Space on the page's button reaches the program as the key it is: the
+// button gets WM_KEYDOWN and, released, WM_KEYUP, inside whose handling it
+// sends WM_COMMAND; no mouse message comes.
+async function spaceOnTheButton(page, { check, holdCanvas, expected }) {
+  await startRun(page);
+  await page.focus("button.child");
+  await page.keyboard.press(" ");
+  await comesTo(page, "waiting", 3);
+  const groups = await page.$$eval("#groups > .group", (items) =>
+    items.slice(1).map((item) => ({
+      title: item.querySelector("h3").textContent,
+      messages: [...item.querySelectorAll("li.message")].map((line) => ({
+        name: line.querySelector(".name").textContent,
+        inside: line.parentElement.closest("li.message")?.querySelector(".name").textContent,
+      })),
+    })),
+  );
+  const names = groups.flatMap((group) => group.messages.map((message) => message.name));
+  const command = groups[1]?.messages.find((message) => message.name === "WM_COMMAND");
+  check(
+    names[0] === "WM_KEYDOWN" &&
+      names.includes("WM_KEYUP") &&
+      !names.some((name) => name.startsWith("WM_LBUTTON")) &&
+      command?.inside === "WM_KEYUP",
+    `Space on the button comes as WM_KEYDOWN, then WM_KEYUP with WM_COMMAND inside, and no ` +
+      `mouse message: ${JSON.stringify(groups)}`,
+  );
+  await holdCanvas(page, expected.embossed, "after Space on the button");
+}
+
+// A chosen failure shows in "Messages only" too, naming what fails.
+async function failuresShowInMessagesOnly(page, { check }) {
+  for (const [failure, call] of [
+    ["block-copy", "CreateDIBSection"],
+    ["create-main-window", "CreateWindowExA"],
+  ]) {
+    await startRun(page, failure);
+    const shown = await page.$$eval("#groups > .group:first-child .fails", (lines) =>
+      lines.map((line) => line.textContent),
+    );
+    check(
+      shown.length === 1 && shown[0].startsWith(`${call} fails`),
+      `"Messages only" shows the failure ${failure}: ${JSON.stringify(shown)}`,
+    );
+  }
+}
+
+// A copy of the record reads as text: the library and the call are words
+// apart, each entry on a line of its own.
+async function aCopyReadsAsText(page, { check }) {
+  await startRun(page);
+  await showView(page, "calls");
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById("groups"));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  });
+  await page.keyboard.press("Control+C");
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check(
+    copied.split("\n").includes("USER32 RegisterClassA MinimalApp"),
+    'a copied record reads "USER32 RegisterClassA MinimalApp" on a line: ' +
+      JSON.stringify(copied.slice(0, 160)),
+  );
+  await page.evaluate(() => getSelection().removeAllRanges());
+  await showView(page, "messages");
+}
+
+// After many clicks: a click while the reader has scrolled up leaves the
+// list where it is, and a change of view keeps the entry at the top and
+// highlights no old group. How long the change takes to the next frame is
+// measured.
+async function aLongRecord(page, { check }, clicks) {
+  await startRun(page);
+  // The program runs from a click to its next wait in the click's own
+  // microtasks, so the clicks need no frame between them.
+  await page.evaluate(async (count) => {
+    const button = document.querySelector("button.child");
+    for (let i = 0; i < count; ++i) {
+      button.click();
+      while (document.body.dataset.state !== "waiting") await Promise.resolve();
+    }
+  }, clicks);
+  await waitForGroups(page, clicks + 1);
+  const list = "#groups";
+  await page.$eval(list, (groups) => {
+    groups.scrollTop = groups.scrollHeight / 2;
+  });
+  await page.waitForTimeout(100);
+  const before = await page.$eval(list, (groups) => groups.scrollTop);
+  await page.click("button.child");
+  await waitForGroups(page, clicks + 2);
+  await page.waitForTimeout(100);
+  const after = await page.$eval(list, (groups) => groups.scrollTop);
+  const clickToFrame = await page.evaluate(() => window.embossTimings.actionToFrame.at(-1));
+  check(
+    after === before,
+    `a click while the reader has scrolled up leaves the list there: ${before}, ${after}`,
+  );
+  // The newest group's highlight has faded.
+  await page.waitForTimeout(1500);
+  // The reader looks at the record to switch its view: where the window
+  // leaves no room beside it, the record lies below, and the click on the
+  // button scrolled the page up to the button.
+  await page.$eval(list, (groups) => groups.scrollIntoView({ block: "nearest" }));
+
+  // The first entry whose line shows at the top of the list, and how far
+  // below the top its line starts; or where the line of an entry starts.
+  const topEntry = (number = null) =>
+    page.$eval(
+      list,
+      (groups, wanted) => {
+        const top = groups.getBoundingClientRect().top;
+        for (const group of groups.children) {
+          if (group.getBoundingClientRect().bottom <= top) continue;
+          for (const line of group.querySelectorAll("li[data-number] > .entry")) {
+            const box = line.getBoundingClientRect();
+            const at = Number(line.parentElement.dataset.number);
+            if (wanted === null ? box.bottom > top : at === wanted)
+              return { number: at, offset: Math.round(box.top - top) };
+          }
+        }
+        return null;
+      },
+      number,
+    );
+  const switchView = (view) =>
+    page.evaluate(
+      (value) =>
+        new Promise((done) => {
+          const started = performance.now();
+          document.querySelector(`input[name="view"][value="${value}"]`).click();
+          const frame = () => done(performance.now() - started);
+          requestAnimationFrame(() => requestAnimationFrame(frame));
+        }),
+      view,
+    );
+  const top = await topEntry();
+  const toCalls = await switchView("calls");
+  const inCalls = top && (await topEntry(top.number));
+  const toMessages = await switchView("messages");
+  const again = await topEntry();
+  const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
+  const said = (place) =>
+    place ? `entry ${place.number} ${place.offset} px from the top` : "none";
+  check(
+    top !== null &&
+      JSON.stringify(inCalls) === JSON.stringify(top) &&
+      JSON.stringify(again) === JSON.stringify(top),
+    `switching the view keeps the reader's place: ${said(top)}, then in "Calls too" ` +
+      `${said(inCalls)}, then back ${said(again)}`,
+  );
+  check(highlighted === 0, `switching the view highlights no old group: ${highlighted}`);
+  console.log(
+    `measured: after ${clicks} clicks, a click's embossed copy is on screen ` +
+      `${Math.round(clickToFrame)} ms after it; then switching to "Calls too" takes ` +
+      `${Math.round(toCalls)} ms to the next frame, back to "Messages only" ` +
+      `${Math.round(toMessages)} ms`,
+  );
+}
+
+export async function recordCases(page, helpers) {
+  await closeBoxInCallsToo(page, helpers);
+  await stepThroughAClick(page, helpers);
+  await runToTheNextWait(page, helpers);
+  await spaceOnTheButton(page, helpers);
+  await failuresShowInMessagesOnly(page, helpers);
+  await aCopyReadsAsText(page, helpers);
+  await aLongRecord(page, helpers, 1000);
+}
