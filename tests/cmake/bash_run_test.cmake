@@ -1,9 +1,9 @@
-# cmake/bash-run, which every test written in bash goes through, run as
-# ctest runs it but with a PATH that holds none of the tools the scripts
-# call, as in a shell opened after the build folder was configured: the
-# script gets the tools kept beside its bash, its exit code and arguments
-# come through, and where no tools are to be had the test is skipped (77),
-# or fails in CI, never ends with "command not found" (127).
+# cmake/bash-run, which every test in bash that can run on Windows goes
+# through, run as ctest runs it but with a PATH that holds none of the tools
+# the scripts call, as in a shell opened after the build folder was
+# configured: the script gets the tools kept beside its bash, its exit code
+# and arguments come through, and where no tools are to be had the test is
+# skipped (77), or fails in CI, never ends with "command not found" (127).
 #
 #   cmake -DBASH=PATH/TO/bash -DWORK=FOLDER -P bash_run_test.cmake
 
