@@ -633,8 +633,10 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   return TRUE;
 }
 
-// The background is erased here, as Wine does, through WM_ERASEBKGND with the
-// painting context; the context draws only on the part that needed painting.
+// The background is erased here, through WM_ERASEBKGND with the painting
+// context, as Wine does after InvalidateRect; Wine erases the first paint's
+// background inside ShowWindow instead, which the stand-in leaves to here.
+// The context draws only on the part that needed painting.
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const StandInCode standIn;
   Recorded call(CallEntry(USER32, "BeginPaint"));
