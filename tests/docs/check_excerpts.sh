@@ -92,4 +92,8 @@ for file in "$@"; do
 done
 
 echo "$checked excerpt(s) checked, $failures drifted"
+if [ "$failures" -gt 0 ]; then
+  echo "        Copy each drifted excerpt again from the file it links, and mend the prose"
+  echo "        around it if what the code does has changed."
+fi
 [ "$failures" -eq 0 ]
