@@ -9,7 +9,9 @@
 # - every code span of README.md's part (a command, a file name) stands in
 #   README.txt, the zip's name written as README.txt writes it;
 # - each fact of SHARED below stands in both, in the same words (anywhere in
-#   README.md).
+#   README.md);
+# - the zip's name, wherever README.md and the release's page write it, is
+#   the one the build gives it.
 # Which Windows the program runs on is held by emboss_imports instead.
 #
 #   check_readme_txt.sh SOURCE_DIRECTORY
@@ -74,12 +76,20 @@ while read -r quoted; do
     fail "$text says $quoted, which $markdown does not: a user sees the same words either way"
 done < <(Quoted <<<"$plain_text")
 
-# The zip's name: README.md writes it with "<version>", or as "<zip>",
-# README.txt with the name the build puts in.
+# The zip's name as the build makes it, "<version>" for the version: README.md
+# writes it so, or as "<zip>", README.txt with the name the build puts in.
+built=$(sed -nE 's/^set\(EMBOSS_PACKAGE_NAME (.*)\)$/\1/p' "$source/cmake/release/package.cmake")
+named=${built//'${EMBOSS_VERSION}'/<version>}
+for page in "$markdown" docs/release.md; do
+  while read -r name; do
+    [[ $name == "$named".* ]] ||
+      fail "$page names the zip $name, where the build names it $named.zip"
+  done < <(grep -oE 'emboss-sample-[^ `]*' "$source/$page" | sort -u)
+done
 while read -r span; do
   [ -n "$span" ] || continue
   span=${span//\`/}
-    wanted=${span//emboss-sample-<version>-win32/@EMBOSS_PACKAGE_NAME@}
+  wanted=${span//"$named"/@EMBOSS_PACKAGE_NAME@}
   wanted=${wanted//<zip>/@EMBOSS_PACKAGE_NAME@.zip}
   grep -qF -- "$wanted" <<<"$plain_text" ||
     fail "$markdown gives \`$span\`, which $text does not give as \"$wanted\""
@@ -101,7 +111,7 @@ for fact in "${SHARED[@]}"; do
 done
 
 if [ "$failures" -ne 0 ]; then
-  echo "$failures difference(s) between what $markdown and $text tell a Windows user"
+  echo "$failures difference(s) in what $markdown, $text and docs/release.md tell a Windows user"
   exit 1
 fi
 echo "ok      $markdown and $text tell a Windows user the same"
