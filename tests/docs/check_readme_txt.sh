@@ -11,7 +11,9 @@
 # - each fact of SHARED below stands in both, in the same words (anywhere in
 #   README.md);
 # - the zip's name, wherever README.md and the release's page write it, is
-#   the one the build gives it.
+#   the one the build gives it;
+# - each fact of RELEASED below, which the release's page tells and a user
+#   with only the zip must have, stands in README.txt in the same words.
 # Which Windows the program runs on is held by emboss_imports instead.
 #
 #   check_readme_txt.sh SOURCE_DIRECTORY
@@ -37,6 +39,12 @@ SHARED=(
   "the first word of the .sha256 file"
   "upper or lower case"
   "MIT"
+)
+
+# The facts of docs/release.md that README.txt tells too, in its words.
+RELEASED=(
+  "under Wine on Linux, not on Windows itself"
+  "Built with the same tools, the same commit gives the same bytes"
 )
 
 # README.md's part for a Windows user: what comes before its first section,
@@ -108,6 +116,16 @@ for fact in "${SHARED[@]}"; do
     fail "neither $markdown nor $text says \"$fact\": tell it in the same words in both, or take" \
       "it out of SHARED in tests/docs/check_readme_txt.sh"
   fi
+done
+
+plain_release=$(Plain <"$source/docs/release.md")
+for fact in "${RELEASED[@]}"; do
+  grep -qF -- "$fact" <<<"$plain_release" ||
+    fail "docs/release.md no longer says \"$fact\": tell it there, or take it out of RELEASED" \
+      "in tests/docs/check_readme_txt.sh"
+  grep -qF -- "$fact" <<<"$plain_text" ||
+    fail "$text does not say \"$fact\", as docs/release.md does: a user with only the zip" \
+      "reads it there"
 done
 
 if [ "$failures" -ne 0 ]; then
