@@ -518,7 +518,12 @@ export class RecordList {
     if (!next) return;
     next.classList.add("next");
     next.setAttribute("aria-current", "step");
-    if (this.following) next.querySelector(".entry").scrollIntoView({ block: "nearest" });
+    if (!this.following) return;
+    // Into the list's sight, leaving the page where the reader has it.
+    const line = next.querySelector(".entry").getBoundingClientRect();
+    const view = this.list.getBoundingClientRect();
+    const by = Math.max(line.bottom - view.bottom, 0) || Math.min(line.top - view.top, 0);
+    if (by) this.settle(this.list.scrollTop + by);
   }
 
   // The entry line at the top of the list's view, if any, and how far below

@@ -228,6 +228,110 @@ async function spaceOnTheButton(page, { check, holdCanvas, expected }) {
   await holdCanvas(page, expected.embossed, "after Space on the button");
 }
 
+// A key held while the page moves the focus ends where it began. Stepping a
+// press of Space on the button from the keyboard: the pause takes the focus
+// to Step once the key is up, so the button gets its release and sends
+// WM_COMMAND; the page says the program is paused; at the wait the focus is
+// back on the button. Enter held on "Start it again": the new run gets no
+// release of a key it never saw pressed.
+async function keysAcrossAFocusMove(page, { check, holdCanvas, expected }) {
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.focus("button.child");
+  await page.keyboard.down(" ");
+  await page.waitForFunction(() => document.body.dataset.state === "paused", null, {
+    timeout: TIMEOUT_MS,
+  });
+  await page.keyboard.up(" ");
+  const paused = [];
+  while ((await page.evaluate(() => document.body.dataset.state)) === "paused") {
+    const at = await page.evaluate(() => ({
+      name: document.querySelector("li.next .name")?.textContent,
+      number: Number(document.querySelector("li.next")?.dataset.number),
+      focused: document.activeElement.id,
+      status: document.getElementById("status").textContent,
+    }));
+    paused.push(at);
+    if (at.focused !== "step") break;
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(
+      (number) =>
+        ["paused", "waiting"].includes(document.body.dataset.state) &&
+        Number(document.querySelector("li.next")?.dataset.number) !== number,
+      at.number,
+      { timeout: TIMEOUT_MS },
+    );
+  }
+  const names = paused.map((each) => each.name);
+  const back = await page.evaluate(() => document.activeElement.classList.contains("child"));
+  await page.uncheck("#step-mode");
+  check(
+    names.includes("WM_KEYUP") &&
+      names.includes("WM_COMMAND") &&
+      paused.every((each) => each.focused === "step" && /paused/.test(each.status)) &&
+      back,
+    `stepping Space on the button by keyboard: Step has the focus at each pause, which the ` +
+      `page says, through the key's release and the command, and gives it back to the ` +
+      `button at the wait (${back}): ${JSON.stringify(paused)}`,
+  );
+  await holdCanvas(page, expected.embossed, "after stepping Space on the button");
+
+  await page.click("#close-box");
+  await waitForGroups(page, 4, "ended");
+  await page.focus("#start-again");
+  await page.keyboard.down("Enter");
+  await waitForGroups(page, 1);
+  await page.keyboard.up("Enter");
+  await page.waitForTimeout(100);
+  const after = await page.evaluate(() => ({
+    groups: [...document.querySelectorAll("#groups > .group > h3")].map((h) => h.textContent),
+    onButton: document.activeElement.classList.contains("child"),
+  }));
+  check(
+    after.groups.length === 1 && after.onButton,
+    `Enter on "Start it again" starts a run that sees no key, with the focus on its button: ` +
+      JSON.stringify(after),
+  );
+}
+
+// On a phone the record lies below the window: stepping a tap on the button
+// leaves the page where it is, with the window and the stepping controls in
+// sight together.
+async function stepOnAPhone(page, { check }) {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: 390, height: 780 });
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.$eval("#window", (window) => window.scrollIntoView({ block: "start" }));
+  const before = await page.evaluate(() => scrollY);
+  await page.click("button.child");
+  const seen = [];
+  for (let steps = 0; steps < 4; ++steps) {
+    await page.waitForFunction(() => document.body.dataset.state === "paused", null, {
+      timeout: TIMEOUT_MS,
+    });
+    seen.push(
+      await page.evaluate(() => {
+        const inSight = (id) => {
+          const box = document.getElementById(id).getBoundingClientRect();
+          return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+        };
+        return { scrollY, window: inSight("window"), step: inSight("step"), next: inSight("next") };
+      }),
+    );
+    await page.click("#step");
+  }
+  await page.click("#run-to-wait");
+  await waitForGroups(page, 2);
+  await page.uncheck("#step-mode");
+  await page.setViewportSize(size);
+  check(
+    seen.every((each) => each.scrollY === before && each.window && each.step && each.next),
+    `on a 390 px screen, stepping a tap keeps the page at ${before} px with the window, Step ` +
+      `and what comes next in sight: ${JSON.stringify(seen)}`,
+  );
+}
+
 // A chosen failure shows in "Messages only" too, naming what fails.
 async function failuresShowInMessagesOnly(page, { check }) {
   for (const [failure, call] of [
@@ -366,6 +470,8 @@ export async function recordCases(page, helpers) {
   await stepThroughAClick(page, helpers);
   await runToTheNextWait(page, helpers);
   await spaceOnTheButton(page, helpers);
+  await keysAcrossAFocusMove(page, helpers);
+  await stepOnAPhone(page, helpers);
   await failuresShowInMessagesOnly(page, helpers);
   await aCopyReadsAsText(page, helpers);
   await aLongRecord(page, helpers, 1000);
