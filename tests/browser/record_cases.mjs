@@ -45,6 +45,10 @@ async function comesTo(page, state, groups) {
   }
 }
 
+// Once the page has done what a key's release set going: it moves the
+// focus in a task of its own, which this one follows.
+const afterTheKeys = (page) => page.evaluate(() => new Promise((done) => setTimeout(done)));
+
 async function showView(page, view) {
   await page.check(`input[name="view"][value="${view}"]`);
 }
@@ -134,7 +138,8 @@ async function stepThroughAClick(page, { check, holdCanvas, expected }) {
   await page.check("#step-mode");
   await page.click("button.child");
   const paused = [];
-  for (;;) {
+  // A click brings a handful of messages: more pauses are a fault.
+  while (paused.length < 20) {
     await page.waitForFunction(
       () => ["paused", "waiting"].includes(document.body.dataset.state),
       null,
@@ -243,8 +248,12 @@ async function keysAcrossAFocusMove(page, { check, holdCanvas, expected }) {
     timeout: TIMEOUT_MS,
   });
   await page.keyboard.up(" ");
+  await afterTheKeys(page);
   const paused = [];
-  while ((await page.evaluate(() => document.body.dataset.state)) === "paused") {
+  while (
+    paused.length < 20 &&
+    (await page.evaluate(() => document.body.dataset.state)) === "paused"
+  ) {
     const at = await page.evaluate(() => ({
       name: document.querySelector("li.next .name")?.textContent,
       number: Number(document.querySelector("li.next")?.dataset.number),
@@ -254,6 +263,7 @@ async function keysAcrossAFocusMove(page, { check, holdCanvas, expected }) {
     paused.push(at);
     if (at.focused !== "step") break;
     await page.keyboard.press("Enter");
+    await afterTheKeys(page);
     await page.waitForFunction(
       (number) =>
         ["paused", "waiting"].includes(document.body.dataset.state) &&
@@ -276,13 +286,14 @@ async function keysAcrossAFocusMove(page, { check, holdCanvas, expected }) {
   );
   await holdCanvas(page, expected.embossed, "after stepping Space on the button");
 
+  const groups = await page.$$eval("#groups > .group", (items) => items.length);
   await page.click("#close-box");
-  await waitForGroups(page, 4, "ended");
+  await waitForGroups(page, groups + 1, "ended");
   await page.focus("#start-again");
   await page.keyboard.down("Enter");
   await waitForGroups(page, 1);
   await page.keyboard.up("Enter");
-  await page.waitForTimeout(100);
+  await afterTheKeys(page);
   const after = await page.evaluate(() => ({
     groups: [...document.querySelectorAll("#groups > .group > h3")].map((h) => h.textContent),
     onButton: document.activeElement.classList.contains("child"),
@@ -441,20 +452,46 @@ async function aLongRecord(page, { check }, clicks) {
         }),
       view,
     );
-  const top = await topEntry();
-  const toCalls = await switchView("calls");
-  const inCalls = top && (await topEntry(top.number));
-  const toMessages = await switchView("messages");
-  const again = await topEntry();
-  const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
-  const said = (place) =>
-    place ? `entry ${place.number} ${place.offset} px from the top` : "none";
-  check(
+  // There and back: where the entry at the top is in each view.
+  const thereAndBack = async () => {
+    const top = await topEntry();
+    const toCalls = await switchView("calls");
+    const inCalls = top && (await topEntry(top.number));
+    const toMessages = await switchView("messages");
+    return { top, inCalls, again: await topEntry(), toCalls, toMessages };
+  };
+  const kept = ({ top, inCalls, again }) =>
     top !== null &&
-      JSON.stringify(inCalls) === JSON.stringify(top) &&
-      JSON.stringify(again) === JSON.stringify(top),
-    `switching the view keeps the reader's place: ${said(top)}, then in "Calls too" ` +
-      `${said(inCalls)}, then back ${said(again)}`,
+    [inCalls, again].every(
+      (place) => place?.number === top.number && Math.abs(place.offset - top.offset) <= 1,
+    );
+  const said = ({ top, inCalls, again }) =>
+    [top, inCalls, again]
+      .map((place) => (place ? `entry ${place.number} ${place.offset} px from the top` : "none"))
+      .join(", ");
+  const { toCalls, toMessages, ...first } = await thereAndBack();
+  // And where one group ends and the next begins at the top of the list:
+  // the group that ends, drawn in the other view, changes its height around
+  // the reader's place.
+  const places = [first];
+  for (const gap of [-2, -1, 0, 1, 2, 40]) {
+    await page.$eval(
+      list,
+      (groups, below) => {
+        const top = groups.getBoundingClientRect().top;
+        const next = [...groups.children].find((item) => item.getBoundingClientRect().top > top);
+        groups.scrollTop += next.getBoundingClientRect().top - top - below;
+      },
+      gap,
+    );
+    await page.waitForTimeout(50);
+    places.push(await thereAndBack());
+  }
+  const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
+  check(
+    places.every(kept),
+    `switching the view and back keeps the reader's place, here and at a group's end: ` +
+      places.map(said).join("; "),
   );
   check(highlighted === 0, `switching the view highlights no old group: ${highlighted}`);
   console.log(
