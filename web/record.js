@@ -545,7 +545,11 @@ export class RecordList {
       for (const line of item.querySelectorAll("li[data-number] > .entry")) {
         const box = line.getBoundingClientRect();
         if (box.bottom > view.top && box.top < view.bottom)
-          lines.push({ item, number: line.parentElement.dataset.number, offset: box.top - view.top });
+          lines.push({
+            item,
+            number: line.parentElement.dataset.number,
+            offset: box.top - view.top,
+          });
       }
     return { lines, item: seen[0], offset: seen[0].getBoundingClientRect().top - view.top };
   }

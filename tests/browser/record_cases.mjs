@@ -343,6 +343,37 @@ async function stepOnAPhone(page, { check }) {
   );
 }
 
+// The record lies beside the window wherever the window leaves it room, as
+// on a 1024 px screen at 1x; below it where not, as on a phone.
+async function theRecordBesideTheWindow(page, { check }) {
+  const size = page.viewportSize();
+  const zoom = await page.$eval('input[name="zoom"]:checked', (radio) => radio.value);
+  await page.check('input[name="zoom"][value="1"]');
+  const placed = [];
+  for (const [width, beside] of [
+    [1024, true],
+    [390, false],
+  ]) {
+    await page.setViewportSize({ width, height: 768 });
+    await page.waitForTimeout(100);
+    const at = await page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      return {
+        zoom: document.querySelector('input[name="zoom"]:checked').value,
+        beside:
+          box(".record").left >= box("#window").right && box(".record").top < box("#window").bottom,
+      };
+    });
+    placed.push({ width, ...at, wanted: beside });
+  }
+  await page.setViewportSize(size);
+  await page.check(`input[name="zoom"][value="${zoom}"]`);
+  check(
+    placed.every((each) => each.beside === each.wanted),
+    `the record lies beside the window where it has room, below where not: ${JSON.stringify(placed)}`,
+  );
+}
+
 // A chosen failure shows in "Messages only" too, naming what fails.
 async function failuresShowInMessagesOnly(page, { check }) {
   for (const [failure, call] of [
@@ -509,6 +540,7 @@ export async function recordCases(page, helpers) {
   await spaceOnTheButton(page, helpers);
   await keysAcrossAFocusMove(page, helpers);
   await stepOnAPhone(page, helpers);
+  await theRecordBesideTheWindow(page, helpers);
   await failuresShowInMessagesOnly(page, helpers);
   await aCopyReadsAsText(page, helpers);
   await aLongRecord(page, helpers, 1000);
