@@ -5,7 +5,7 @@
 // inside, as the stand-in recorded them, and the cases hold the layout to
 // them. What they measure they print, and hold to no limit.
 //
-//   await recordCases(page, { check, holdCanvas, expected, timeout });
+//   await recordCases(page, { check, holdCanvas, expected, accessible });
 
 const TIMEOUT_MS = 15000;
 
@@ -132,8 +132,8 @@ async function closeBoxInCallsToo(page, { check }) {
 // Stepping through a click in "Messages only", from the keyboard: the run
 // pauses before each message the group shows in the end, in order, and the
 // window shows what it shows then: the copy is embossed only once the paint
-// after the command has run.
-async function stepThroughAClick(page, { check, holdCanvas, expected }) {
+// after the command has run. axe-core looks at the page paused.
+async function stepThroughAClick(page, { check, holdCanvas, expected, accessible }) {
   await startRun(page);
   await page.check("#step-mode");
   await page.click("button.child");
@@ -152,6 +152,7 @@ async function stepThroughAClick(page, { check, holdCanvas, expected }) {
       focused: document.activeElement.id,
     }));
     paused.push(next);
+    if (paused.length === 2) await accessible(page, "paused before a message");
     if (next.name === "WM_COMMAND" || next.name === "WM_PAINT")
       await holdCanvas(page, expected.firstPaint, `paused before ${next.name}`);
     await page.focus("#step");
