@@ -348,7 +348,8 @@ async function stepOnAPhone(page, { check }) {
 // on a 1024 px screen at 1x; below it where not, as on a phone.
 async function theRecordBesideTheWindow(page, { check }) {
   const size = page.viewportSize();
-  const zoom = await page.$eval('input[name="zoom"]:checked', (radio) => radio.value);
+  // The zoom the reader asked for, which the address holds.
+  const zoom = await page.evaluate(() => new URLSearchParams(location.search).get("zoom") ?? "1");
   await page.check('input[name="zoom"][value="1"]');
   const placed = [];
   for (const [width, beside] of [
