@@ -192,8 +192,8 @@ window.addEventListener("blur", keysUp);
 let beforePause = null;
 
 // After the reader's action, focus goes where the reader can go on: to Step
-// from the program's controls, which do nothing while it is paused; and when
-// the element it was on has gone.
+// from the program's controls, whose input waits while the program is
+// paused; and elsewhere when the element it was on has gone.
 function settleFocus(state) {
   whenKeysUp(() => {
     if (!readerActed || document.body.dataset.state !== state) return;
