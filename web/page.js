@@ -161,14 +161,62 @@ function announce(text) {
   $("status").textContent = text;
 }
 
-// After the reader's action, focus goes where the reader can go on, when
-// the element it was on has gone.
+// The keys the reader holds down. The page moves the focus only once they
+// are up, so that a key's release reaches the element that got its press.
+const held = new Set();
+let whenUp = null;
+function whenKeysUp(then) {
+  if (held.size === 0) then();
+  else whenUp = then;
+}
+function keysUp() {
+  held.clear();
+  const then = whenUp;
+  whenUp = null;
+  // After the release has reached its element.
+  if (then) setTimeout(then);
+}
+window.addEventListener("keydown", (event) => held.add(event.code || event.key), true);
+window.addEventListener(
+  "keyup",
+  (event) => {
+    held.delete(event.code || event.key);
+    if (held.size === 0) keysUp();
+  },
+  true,
+);
+window.addEventListener("blur", keysUp);
+
+// Where the focus was when a pause took it to Step: it goes back there when
+// the program next waits, as if the pause had never taken it.
+let beforePause = null;
+
+// After the reader's action, focus goes where the reader can go on: to Step
+// from the program's controls, whose input waits while the program is
+// paused; and elsewhere when the element it was on has gone.
 function settleFocus(state) {
-  const active = document.activeElement;
-  const lost = !active || active === document.body || active.closest("[hidden]") !== null;
-  if (!readerActed || !lost) return;
-  if (state === "ended") $("start-again").focus();
-  else if (state === "waiting") (document.querySelector("button.child") ?? $("canvas")).focus();
+  whenKeysUp(() => {
+    if (!readerActed || document.body.dataset.state !== state) return;
+    const active = document.activeElement;
+    const lost = !active || active === document.body || active.closest("[hidden]") !== null;
+    if (state === "paused") {
+      if (!lost && active.closest(".window")) beforePause ??= active;
+      if (lost || active.closest(".window")) $("step").focus();
+      return;
+    }
+    const taken = beforePause;
+    beforePause = null;
+    const stepping = taken && (active === $("step") || active === $("run-to-wait"));
+    if (stepping && taken.isConnected && !taken.closest("[hidden]")) {
+      taken.focus();
+      return;
+    }
+    // The focus has no place left: it is lost, or on Step for a control
+    // that has gone.
+    if (!lost && !stepping) return;
+    if (state === "ended") $("start-again").focus();
+    else if (state === "waiting") (document.querySelector("button.child") ?? $("canvas")).focus();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -273,7 +321,11 @@ const stepper = new Stepper(
   { mode: $("step-mode"), step: $("step"), run: $("run-to-wait"), next: $("next") },
   records,
 );
-stepper.onPause = (run) => show(run, "paused");
+stepper.onPause = (run) => {
+  show(run, "paused");
+  announce("The program is paused: Step or Run to the next wait goes on.");
+  settleFocus("paused");
+};
 
 function note(run, text) {
   const groups = run.record.groups;
@@ -438,6 +490,7 @@ function start() {
   const run = new Run(askedFailure || $("failure").value);
   askedFailure = "";
   current = run;
+  beforePause = null;
   records.begin(run.record, run.view);
   stepper.reset();
   $("ended").hidden = true;

@@ -474,8 +474,16 @@ export class RecordList {
     }
   }
 
+  // Draws a group in the view shown, if it is drawn in the other. One that
+  // begins above the list's view, drawn as it comes near, changes its
+  // height: what follows it stays where the reader sees it.
   refresh(item) {
-    if (item.drawn !== this.shown) this.draw(item);
+    if (item.drawn === this.shown) return;
+    const after = item.nextElementSibling;
+    const above = after && item.getBoundingClientRect().top < this.list.getBoundingClientRect().top;
+    const before = above && after.getBoundingClientRect().top;
+    this.draw(item);
+    if (above) this.settle(this.list.scrollTop + after.getBoundingClientRect().top - before);
   }
 
   // Draws the groups that came since the last time, and the newest again,
@@ -518,23 +526,32 @@ export class RecordList {
     if (!next) return;
     next.classList.add("next");
     next.setAttribute("aria-current", "step");
-    if (this.following) next.querySelector(".entry").scrollIntoView({ block: "nearest" });
+    if (!this.following) return;
+    // Into the list's sight, leaving the page where the reader has it.
+    const line = next.querySelector(".entry").getBoundingClientRect();
+    const view = this.list.getBoundingClientRect();
+    const by = Math.max(line.bottom - view.bottom, 0) || Math.min(line.top - view.top, 0);
+    if (by) this.settle(this.list.scrollTop + by);
   }
 
-  // The entry line at the top of the list's view, if any, and how far below
-  // the top it lies.
+  // What the reader sees: the entry lines in the list's view, each with how
+  // far below the list's top it lies, and the first group in sight.
   place() {
-    const top = this.list.getBoundingClientRect().top;
-    for (const item of this.itemsInSight()) {
+    const view = this.list.getBoundingClientRect();
+    const seen = this.itemsInSight();
+    if (!seen.length) return null;
+    const lines = [];
+    for (const item of seen)
       for (const line of item.querySelectorAll("li[data-number] > .entry")) {
         const box = line.getBoundingClientRect();
-        if (box.bottom > top)
-          return { item, number: Number(line.parentElement.dataset.number), offset: box.top - top };
+        if (box.bottom > view.top && box.top < view.bottom)
+          lines.push({
+            item,
+            number: line.parentElement.dataset.number,
+            offset: box.top - view.top,
+          });
       }
-      const box = item.getBoundingClientRect();
-      if (box.bottom > top) return { item, number: null, offset: box.top - top };
-    }
-    return null;
+    return { lines, item: seen[0], offset: seen[0].getBoundingClientRect().top - view.top };
   }
 
   // The groups in sight, found by halving: they lie in order.
@@ -557,8 +574,8 @@ export class RecordList {
   }
 
   // Shows the other view: the groups in sight are drawn again at once, and
-  // the entry at the top stays where it was, or the nearest one before it
-  // that this view shows.
+  // the first entry in sight that this view shows stays where it was; with
+  // none, the first group in sight.
   setView(shown) {
     if (shown === this.shown) return;
     const place = this.place();
@@ -567,12 +584,17 @@ export class RecordList {
     for (const item of this.itemsInSight()) this.draw(item);
     if (!place) return;
     let anchor = place.item;
-    if (place.number !== null) {
-      for (const line of place.item.querySelectorAll("li[data-number] > .entry"))
-        if (Number(line.parentElement.dataset.number) <= place.number) anchor = line;
+    let offset = place.offset;
+    for (const line of place.lines) {
+      const found = line.item.querySelector(`li[data-number="${line.number}"] > .entry`);
+      if (found) {
+        anchor = found;
+        offset = line.offset;
+        break;
+      }
     }
     const top = this.list.getBoundingClientRect().top;
-    this.settle(this.list.scrollTop + anchor.getBoundingClientRect().top - top - place.offset);
+    this.settle(this.list.scrollTop + anchor.getBoundingClientRect().top - top - offset);
     // What came into sight now that the place moved.
     for (const item of this.itemsInSight()) this.refresh(item);
     this.following = this.atEnd();

@@ -59,9 +59,6 @@ export class Stepper {
         ),
       );
       this.showControls();
-      // The program's own controls do nothing while it is paused.
-      const focus = document.activeElement;
-      if (!focus || focus === document.body || focus.closest(".window")) this.stepButton.focus();
     });
   }
 

@@ -9,7 +9,8 @@
 // them, chooses one without starting it, and opens the address the page then
 // shows: the program's message box, named by its caption, then its exit code,
 // whole. axe-core looks for accessibility faults at start-up, after the click,
-// with the box open and after the close, in light and in dark. Last, the
+// with the box open, after the close and paused in a step, in light and in
+// dark. Last, the
 // module answered with a 404 must say so and start on a retry, and served as
 // another type it must still run. The expected pixels and error come from
 // expected_canvases, built beside the page. At the end it prints what it
@@ -337,7 +338,7 @@ try {
     `after OK, the program ends with exit code ${fatal.conditionCode}: ${code}`,
   );
 
-  await recordCases(page, { check, holdCanvas, expected });
+  await recordCases(page, { check, holdCanvas, expected, accessible });
 
   // The module answered with a 404 says so, and starts once it is there;
   // served as another type than application/wasm, it runs all the same.

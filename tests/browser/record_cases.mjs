@@ -5,7 +5,7 @@
 // inside, as the stand-in recorded them, and the cases hold the layout to
 // them. What they measure they print, and hold to no limit.
 //
-//   await recordCases(page, { check, holdCanvas, expected, timeout });
+//   await recordCases(page, { check, holdCanvas, expected, accessible });
 
 const TIMEOUT_MS = 15000;
 
@@ -44,6 +44,10 @@ async function comesTo(page, state, groups) {
     return false;
   }
 }
+
+// Once the page has done what a key's release set going: it moves the
+// focus in a task of its own, which this one follows.
+const afterTheKeys = (page) => page.evaluate(() => new Promise((done) => setTimeout(done)));
 
 async function showView(page, view) {
   await page.check(`input[name="view"][value="${view}"]`);
@@ -128,13 +132,14 @@ async function closeBoxInCallsToo(page, { check }) {
 // Stepping through a click in "Messages only", from the keyboard: the run
 // pauses before each message the group shows in the end, in order, and the
 // window shows what it shows then: the copy is embossed only once the paint
-// after the command has run.
-async function stepThroughAClick(page, { check, holdCanvas, expected }) {
+// after the command has run. axe-core looks at the page paused.
+async function stepThroughAClick(page, { check, holdCanvas, expected, accessible }) {
   await startRun(page);
   await page.check("#step-mode");
   await page.click("button.child");
   const paused = [];
-  for (;;) {
+  // A click brings a handful of messages: more pauses are a fault.
+  while (paused.length < 20) {
     await page.waitForFunction(
       () => ["paused", "waiting"].includes(document.body.dataset.state),
       null,
@@ -147,6 +152,7 @@ async function stepThroughAClick(page, { check, holdCanvas, expected }) {
       focused: document.activeElement.id,
     }));
     paused.push(next);
+    if (paused.length === 2) await accessible(page, "paused before a message");
     if (next.name === "WM_COMMAND" || next.name === "WM_PAINT")
       await holdCanvas(page, expected.firstPaint, `paused before ${next.name}`);
     await page.focus("#step");
@@ -226,6 +232,148 @@ async function spaceOnTheButton(page, { check, holdCanvas, expected }) {
       `mouse message: ${JSON.stringify(groups)}`,
   );
   await holdCanvas(page, expected.embossed, "after Space on the button");
+}
+
+// A key held while the page moves the focus ends where it began. Stepping a
+// press of Space on the button from the keyboard: the pause takes the focus
+// to Step once the key is up, so the button gets its release and sends
+// WM_COMMAND; the page says the program is paused; at the wait the focus is
+// back on the button. Enter held on "Start it again": the new run gets no
+// release of a key it never saw pressed.
+async function keysAcrossAFocusMove(page, { check, holdCanvas, expected }) {
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.focus("button.child");
+  await page.keyboard.down(" ");
+  await page.waitForFunction(() => document.body.dataset.state === "paused", null, {
+    timeout: TIMEOUT_MS,
+  });
+  await page.keyboard.up(" ");
+  await afterTheKeys(page);
+  const paused = [];
+  while (
+    paused.length < 20 &&
+    (await page.evaluate(() => document.body.dataset.state)) === "paused"
+  ) {
+    const at = await page.evaluate(() => ({
+      name: document.querySelector("li.next .name")?.textContent,
+      number: Number(document.querySelector("li.next")?.dataset.number),
+      focused: document.activeElement.id,
+      status: document.getElementById("status").textContent,
+    }));
+    paused.push(at);
+    if (at.focused !== "step") break;
+    await page.keyboard.press("Enter");
+    await afterTheKeys(page);
+    await page.waitForFunction(
+      (number) =>
+        ["paused", "waiting"].includes(document.body.dataset.state) &&
+        Number(document.querySelector("li.next")?.dataset.number) !== number,
+      at.number,
+      { timeout: TIMEOUT_MS },
+    );
+  }
+  const names = paused.map((each) => each.name);
+  const back = await page.evaluate(() => document.activeElement.classList.contains("child"));
+  await page.uncheck("#step-mode");
+  check(
+    names.includes("WM_KEYUP") &&
+      names.includes("WM_COMMAND") &&
+      paused.every((each) => each.focused === "step" && /paused/.test(each.status)) &&
+      back,
+    `stepping Space on the button by keyboard: Step has the focus at each pause, which the ` +
+      `page says, through the key's release and the command, and gives it back to the ` +
+      `button at the wait (${back}): ${JSON.stringify(paused)}`,
+  );
+  await holdCanvas(page, expected.embossed, "after stepping Space on the button");
+
+  const groups = await page.$$eval("#groups > .group", (items) => items.length);
+  await page.click("#close-box");
+  await waitForGroups(page, groups + 1, "ended");
+  await page.focus("#start-again");
+  await page.keyboard.down("Enter");
+  await waitForGroups(page, 1);
+  await page.keyboard.up("Enter");
+  await afterTheKeys(page);
+  const after = await page.evaluate(() => ({
+    groups: [...document.querySelectorAll("#groups > .group > h3")].map((h) => h.textContent),
+    onButton: document.activeElement.classList.contains("child"),
+  }));
+  check(
+    after.groups.length === 1 && after.onButton,
+    `Enter on "Start it again" starts a run that sees no key, with the focus on its button: ` +
+      JSON.stringify(after),
+  );
+}
+
+// On a phone the record lies below the window: stepping a tap on the button
+// leaves the page where it is, with the window and the stepping controls in
+// sight together.
+async function stepOnAPhone(page, { check }) {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: 390, height: 780 });
+  await startRun(page);
+  await page.check("#step-mode");
+  await page.$eval("#window", (window) => window.scrollIntoView({ block: "start" }));
+  const before = await page.evaluate(() => scrollY);
+  await page.click("button.child");
+  const seen = [];
+  for (let steps = 0; steps < 4; ++steps) {
+    await page.waitForFunction(() => document.body.dataset.state === "paused", null, {
+      timeout: TIMEOUT_MS,
+    });
+    seen.push(
+      await page.evaluate(() => {
+        const inSight = (id) => {
+          const box = document.getElementById(id).getBoundingClientRect();
+          return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+        };
+        return { scrollY, window: inSight("window"), step: inSight("step"), next: inSight("next") };
+      }),
+    );
+    await page.click("#step");
+  }
+  await page.click("#run-to-wait");
+  await waitForGroups(page, 2);
+  await page.uncheck("#step-mode");
+  await page.setViewportSize(size);
+  check(
+    seen.every((each) => each.scrollY === before && each.window && each.step && each.next),
+    `on a 390 px screen, stepping a tap keeps the page at ${before} px with the window, Step ` +
+      `and what comes next in sight: ${JSON.stringify(seen)}`,
+  );
+}
+
+// The record lies beside the window wherever the window leaves it room, as
+// on a 1024 px screen at 1x; below it where not, as on a phone.
+async function theRecordBesideTheWindow(page, { check }) {
+  const size = page.viewportSize();
+  // The zoom the reader asked for, which the address holds.
+  const zoom = await page.evaluate(() => new URLSearchParams(location.search).get("zoom") ?? "1");
+  await page.check('input[name="zoom"][value="1"]');
+  const placed = [];
+  for (const [width, beside] of [
+    [1024, true],
+    [390, false],
+  ]) {
+    await page.setViewportSize({ width, height: 768 });
+    await page.waitForTimeout(100);
+    const at = await page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      return {
+        zoom: document.querySelector('input[name="zoom"]:checked').value,
+        beside:
+          box(".record").left >= box("#window").right && box(".record").top < box("#window").bottom,
+      };
+    });
+    placed.push({ width, ...at, wanted: beside });
+  }
+  await page.setViewportSize(size);
+  await page.check(`input[name="zoom"][value="${zoom}"]`);
+  check(
+    placed.every((each) => each.beside === each.wanted),
+    `the record lies beside the window where it has room, below where not: ${JSON.stringify(placed)}`,
+  );
 }
 
 // A chosen failure shows in "Messages only" too, naming what fails.
@@ -337,20 +485,46 @@ async function aLongRecord(page, { check }, clicks) {
         }),
       view,
     );
-  const top = await topEntry();
-  const toCalls = await switchView("calls");
-  const inCalls = top && (await topEntry(top.number));
-  const toMessages = await switchView("messages");
-  const again = await topEntry();
-  const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
-  const said = (place) =>
-    place ? `entry ${place.number} ${place.offset} px from the top` : "none";
-  check(
+  // There and back: where the entry at the top is in each view.
+  const thereAndBack = async () => {
+    const top = await topEntry();
+    const toCalls = await switchView("calls");
+    const inCalls = top && (await topEntry(top.number));
+    const toMessages = await switchView("messages");
+    return { top, inCalls, again: await topEntry(), toCalls, toMessages };
+  };
+  const kept = ({ top, inCalls, again }) =>
     top !== null &&
-      JSON.stringify(inCalls) === JSON.stringify(top) &&
-      JSON.stringify(again) === JSON.stringify(top),
-    `switching the view keeps the reader's place: ${said(top)}, then in "Calls too" ` +
-      `${said(inCalls)}, then back ${said(again)}`,
+    [inCalls, again].every(
+      (place) => place?.number === top.number && Math.abs(place.offset - top.offset) <= 1,
+    );
+  const said = ({ top, inCalls, again }) =>
+    [top, inCalls, again]
+      .map((place) => (place ? `entry ${place.number} ${place.offset} px from the top` : "none"))
+      .join(", ");
+  const { toCalls, toMessages, ...first } = await thereAndBack();
+  // And where one group ends and the next begins at the top of the list:
+  // the group that ends, drawn in the other view, changes its height around
+  // the reader's place.
+  const places = [first];
+  for (const gap of [-2, -1, 0, 1, 2, 40]) {
+    await page.$eval(
+      list,
+      (groups, below) => {
+        const top = groups.getBoundingClientRect().top;
+        const next = [...groups.children].find((item) => item.getBoundingClientRect().top > top);
+        groups.scrollTop += next.getBoundingClientRect().top - top - below;
+      },
+      gap,
+    );
+    await page.waitForTimeout(50);
+    places.push(await thereAndBack());
+  }
+  const highlighted = await page.$$eval("#groups > .group.new", (items) => items.length);
+  check(
+    places.every(kept),
+    `switching the view and back keeps the reader's place, here and at a group's end: ` +
+      places.map(said).join("; "),
   );
   check(highlighted === 0, `switching the view highlights no old group: ${highlighted}`);
   console.log(
@@ -366,6 +540,9 @@ export async function recordCases(page, helpers) {
   await stepThroughAClick(page, helpers);
   await runToTheNextWait(page, helpers);
   await spaceOnTheButton(page, helpers);
+  await keysAcrossAFocusMove(page, helpers);
+  await stepOnAPhone(page, helpers);
+  await theRecordBesideTheWindow(page, helpers);
   await failuresShowInMessagesOnly(page, helpers);
   await aCopyReadsAsText(page, helpers);
   await aLongRecord(page, helpers, 1000);
