@@ -25,7 +25,7 @@ set(cases
 
 # The helpers ask CMAKE_HOST_WIN32 which host they run on.
 macro(PretendHost host)
-  if(${host} STREQUAL "Windows")
+  if("${host}" STREQUAL "Windows")
     set(CMAKE_HOST_WIN32 TRUE)
   else()
     set(CMAKE_HOST_WIN32 FALSE)
