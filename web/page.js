@@ -3,7 +3,7 @@
 // reader does, and shows the stand-in's record as it grows. When the module
 // cannot be loaded, it says why and what to do.
 import links from "./guide-links.js";
-import { chosenPixel, inspectRun, wireInspector } from "./inspector.js";
+import { chosenPixel, inspectRun, wireInspector } from "./pixel_origin.js";
 import { instantiateWasm, LoadFailure, loadProgram } from "./loader.js";
 import { Names, Record, RecordList, View } from "./record.js";
 import { Stepper } from "./step.js";

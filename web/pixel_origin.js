@@ -1,7 +1,7 @@
 // The pixel inspector of the page (page.js): where a pixel of the program's
 // window came from. Pointing at a pixel shows it while the mouse is there; a
 // click, a tap or the arrow keys on the window's pixels choose one. The
-// numbers are the module's (InspectPixel, platform/inspect.cpp): this file
+// numbers are the module's (InspectPixel, platform/pixel_origin.cpp): this file
 // only says them.
 
 const $ = (id) => document.getElementById(id);
