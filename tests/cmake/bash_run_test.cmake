@@ -7,6 +7,7 @@
 #
 #   cmake -DBASH=PATH/TO/bash -DWORK=FOLDER -P bash_run_test.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 get_filename_component(bash_run ${CMAKE_CURRENT_LIST_DIR}/../../cmake/bash-run ABSOLUTE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty)
@@ -37,7 +38,6 @@ if(NOT CMAKE_HOST_WIN32)
     "no tools anywhere, in CI|${WORK}/alone/bash|CI=true|1|FAILED  in CI the tests written in bash must run|arguments.sh")
 endif()
 
-set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
@@ -60,6 +60,4 @@ foreach(case IN LISTS cases)
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} case(s) failed")
-endif()
+EndCases("case(s) failed")

@@ -8,6 +8,7 @@
 #   cmake -DWORK=FOLDER -P usable_bash_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/usable_bash.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 # Host, path, and whether the tests may run in that bash.
 set(cases
@@ -32,7 +33,6 @@ macro(PretendHost host)
   endif()
 endmacro()
 
-set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 host)
@@ -48,12 +48,7 @@ foreach(case IN LISTS cases)
   else()
     set(taken no)
   endif()
-  if(taken STREQUAL expected)
-    message("ok      ${host}: ${path}: ${taken}")
-  else()
-    message("FAILED  ${host}: ${path}: ${taken}, expected ${expected}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  ExpectEqual("${host}: ${path}" "${taken}" "${expected}")
 endforeach()
 
 # A Git for Windows folder, and a folder with WSL's bash, made up; the
@@ -91,14 +86,7 @@ foreach(case IN LISTS cases)
     string(REPLACE "${WORK}/" "" found "${EMBOSS_BASH}")
     string(REPLACE "${exe}" "" found "${found}")
   endif()
-  if(found STREQUAL expected)
-    message("ok      ${host}, PATH ${path}, git ${git}: ${found}")
-  else()
-    message("FAILED  ${host}, PATH ${path}, git ${git}: ${found}, expected ${expected}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  ExpectEqual("${host}, PATH ${path}, git ${git}" "${found}" "${expected}")
 endforeach()
 
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} case(s) judged or found wrongly")
-endif()
+EndCases("case(s) judged or found wrongly")
