@@ -26,12 +26,9 @@ export class Stepper {
     });
   }
 
-  // A new run: nothing paused, nothing skipped.
+  // A new run starts as a run that waits: nothing paused, nothing skipped.
   reset() {
-    this.paused = null;
-    this.toWait = false;
-    this.list.markNext(null);
-    this.showControls();
+    this.waited();
   }
 
   // The host's entry: the record takes it, and the answer says whether the
